@@ -1,0 +1,89 @@
+# The plug-in and its shared library.
+#
+# `Vastelo` is the framework's "shared code" static library: the framework modules, the processor,
+# the link, the auto-setting and the editor, compiled once. The format wrappers (VST3, LV2,
+# Standalone; AU on macOS) link it, and so do the tests, the benchmarks and the tools, so nothing
+# is compiled twice.
+
+set(_formats VST3 LV2 Standalone)
+if(APPLE)
+    list(APPEND _formats AU)
+endif()
+
+juce_add_plugin(Vastelo
+    PRODUCT_NAME "Vastelo"
+    COMPANY_NAME "Korvane"
+    BUNDLE_ID "fr.korvane.vastelo"
+    DESCRIPTION "Echo synchronised on the song tempo, for voices and leads"
+    PLUGIN_MANUFACTURER_CODE Korv
+    PLUGIN_CODE Vstl
+    FORMATS ${_formats}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Delay
+    AU_MAIN_TYPE kAudioUnitType_Effect
+    AU_EXPORT_PREFIX VasteloAU
+    LV2URI "https://korvane.fr/lv2/vastelo")
+
+file(GLOB _sources_plugin CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/source/processor/*.cpp
+    ${CMAKE_SOURCE_DIR}/source/autosetting/*.cpp
+    ${CMAKE_SOURCE_DIR}/source/link/*.cpp
+    ${CMAKE_SOURCE_DIR}/source/editor/*.cpp)
+# Development convenience: leave some source folders out of a build (e.g. while another folder
+# is half-written). Never used by the scripts or CI.
+set(VASTELO_EXCLURE "" CACHE STRING "Source folders (processor, autosetting, link, editor) left out of the library")
+foreach(dossier IN LISTS VASTELO_EXCLURE)
+    list(FILTER _sources_plugin EXCLUDE REGEX "/source/${dossier}/")
+endforeach()
+target_sources(Vastelo PRIVATE ${_sources_plugin})
+
+# The decor picture, compiled in as a byte array (see resources/).
+include(${CMAKE_SOURCE_DIR}/cmake/Ressources.cmake)
+
+target_include_directories(Vastelo PUBLIC
+    ${CMAKE_SOURCE_DIR}/source/processor
+    ${CMAKE_SOURCE_DIR}/source/autosetting
+    ${CMAKE_SOURCE_DIR}/source/link
+    ${CMAKE_SOURCE_DIR}/source/editor)
+
+target_compile_definitions(Vastelo
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        # The project is GPLv3, the framework's licence here, which lets us drop the splash mark.
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        # Debian's framework defines the LV2 URI as the bare product name before the generated
+        # defines are read, which gives the bundle a file:// URI: we set our own, stable one.
+        JucePlugin_LV2URI="https://korvane.fr/lv2/vastelo")
+
+target_link_libraries(Vastelo
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_gui_basics
+        juce::juce_dsp
+        PkgConfig::CODECS
+    PUBLIC
+        vastelo_engine
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+target_compile_options(Vastelo PRIVATE -fno-math-errno)
+
+# Consumers other than the format wrappers (tests, tools, benchmarks) see the module headers the
+# same way the wrappers do: through the library's own include directories.
+function(vastelo_lier cible)
+    target_link_libraries(${cible} PRIVATE Vastelo vastelo_avertissements)
+    target_include_directories(${cible} SYSTEM PRIVATE $<TARGET_PROPERTY:Vastelo,INCLUDE_DIRECTORIES>)
+endfunction()

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests, the benchmarks and the tools need.
+# Idempotent: packages already present are left alone. Run as root on Debian 12.
+set -euo pipefail
+
+paquets=(
+  # toolchain and build
+  cmake g++ make pkg-config ccache git
+  # the framework (modules, CMake package, prebuilt juceaide) and the codec libraries it links
+  juce-modules-source libflac-dev libvorbis-dev libogg-dev
+  # system libraries the framework's GUI and audio modules compile against
+  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev
+  libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
+  fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # real hosts for the plug-in checks
+  lilv-utils jalv jackd2 jack-tools sox
+  # sanitizers and fuzzing
+  clang libclang-rt-14-dev
+  # windows under a virtual display, speech for the example voice, picture tools
+  xvfb xauth espeak-ng imagemagick python3-numpy python3-pil
+)
+
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
+done
+
+if ((${#manquants[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+fi

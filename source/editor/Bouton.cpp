@@ -1,0 +1,258 @@
+#include "Bouton.h"
+
+#include "SansDessin.h"
+#include "Theme.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float PI = juce::MathConstants<float>::pi;
+constexpr float DEBUT_ARC = -0.75f * PI; // 7:30
+constexpr float ETENDUE_ARC = 1.5f * PI; // 270°
+constexpr float KERNING = 0.16f;
+
+juce::String texteOuVide(const char* texte)
+{
+    return texte == nullptr ? juce::String() : juce::String::fromUTF8(texte);
+}
+
+// Integer rectangles for the framework's fitted text: halves go to the even neighbour.
+int entier(float v) noexcept
+{
+    return static_cast<int>(std::lrint(v));
+}
+
+void trait(juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, float epaisseur)
+{
+    g.drawLine({a, b}, epaisseur);
+}
+
+void arc(juce::Graphics& g, juce::Point<float> c, float rayon, float de, float a, float epaisseur)
+{
+    juce::Path p;
+    p.addCentredArc(c.x, c.y, rayon, rayon, 0.0f, de, a, true);
+    g.strokePath(p, juce::PathStrokeType(epaisseur, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void cercle(juce::Graphics& g, juce::Point<float> c, float rayon)
+{
+    g.fillEllipse(c.x - rayon, c.y - rayon, 2.0f * rayon, 2.0f * rayon);
+}
+} // namespace
+
+const DelaiEditor::Bouton::Gabarit& DelaiEditor::Bouton::gabarit(bool gros_) noexcept
+{
+    static const Gabarit grand{104.0f, 58.0f, 44.0f, 126, 320, 20.0f, 7.0f, 20, 58.0f + 9.0f, 58.0f + 16.0f,
+                               58.0f + 13.0f, 58.0f + 20.0f, 72, true, 3.6f, 3.2f, 178, 24, 204};
+    static const Gabarit petit{58.0f, 28.0f, 20.0f, 66, 240, 16.0f, 4.5f, 10, 28.0f + 6.0f, 28.0f + 11.0f,
+                               28.0f + 9.0f, 28.0f + 13.0f, 40, false, 2.6f, 2.4f, 96, 15, 118};
+    return gros_ ? grand : petit;
+}
+
+DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& parametre,
+                            const char* libelle_, bool gros_, Couleur couleur_, TexteValeur texteValeur_,
+                            const char* texteDebut_, const char* texteFin_, LigneDeux ligne2_)
+    : libelle(texteOuVide(libelle_)), texteDebut(texteOuVide(texteDebut_)), texteFin(texteOuVide(texteFin_)),
+      ligne2(std::move(ligne2_)), gros(gros_), couleur(couleur_), texteValeur(std::move(texteValeur_))
+{
+    const auto& gb = gabarit(gros);
+
+    // The framework's rotary convention for −135° … +135°, stopping at the ends.
+    curseur.setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    curseur.setRotaryParameters(1.25f * PI, 2.75f * PI, true);
+    curseur.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    auto* parametreTrouve = etat.getParameter(parametre);
+    if (parametreTrouve != nullptr)
+        curseur.setDoubleClickReturnValue(true, parametreTrouve->convertFrom0to1(parametreTrouve->getDefaultValue()));
+    curseur.setLookAndFeel(&sansDessin);
+    curseur.setMouseDragSensitivity(gb.glisse);
+    curseur.onValueChange = [this] { repaint(); };
+    addAndMakeVisible(curseur);
+
+    if (parametreTrouve != nullptr)
+        attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, parametre, curseur);
+
+    // Only the slider's square reacts to the mouse.
+    setInterceptsMouseClicks(false, true);
+}
+
+DelaiEditor::Bouton::~Bouton()
+{
+    curseur.setLookAndFeel(nullptr);
+}
+
+void DelaiEditor::Bouton::resized()
+{
+    const auto& gb = gabarit(gros);
+    const float d = static_cast<float>(gb.cote);
+    curseur.setBounds(entier(static_cast<float>(getWidth()) / 2.0f - d / 2.0f), entier(gb.cy - d / 2.0f), gb.cote,
+                      gb.cote);
+}
+
+juce::Point<float> DelaiEditor::Bouton::centre() const
+{
+    return {static_cast<float>(getWidth()) / 2.0f, gabarit(gros).cy};
+}
+
+juce::Point<float> DelaiEditor::Bouton::point(float rayon, float angle) const
+{
+    const auto c = centre();
+    return {c.x + rayon * std::sin(angle), c.y - rayon * std::cos(angle)};
+}
+
+float DelaiEditor::Bouton::angleValeur()
+{
+    return DEBUT_ARC + ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(curseur.getValue()));
+}
+
+float DelaiEditor::Bouton::angleOrigine()
+{
+    const bool bipolaire = curseur.getMinimum() < 0.0 && curseur.getMaximum() > 0.0;
+    if (!bipolaire)
+        return DEBUT_ARC;
+    return DEBUT_ARC + ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(0.0));
+}
+
+bool DelaiEditor::Bouton::arcVisible()
+{
+    return std::abs(angleValeur() - angleOrigine()) >= 0.01f;
+}
+
+juce::Colour DelaiEditor::Bouton::couleurArc() const
+{
+    const Palette& p = *paletteActuelle;
+    return couleur == Couleur::vive ? p.accent : p.accentDoux;
+}
+
+void DelaiEditor::Bouton::paint(juce::Graphics& g)
+{
+    const Palette& p = *paletteActuelle;
+    const auto& gb = gabarit(gros);
+    const float largeur = static_cast<float>(getWidth());
+    const auto c = centre();
+    const double v = curseur.getValue();
+    const float aV = angleValeur();
+    const float a0 = angleOrigine();
+    const bool avecArc = std::abs(aV - a0) >= 0.01f;
+    const bool bipolaire = curseur.getMinimum() < 0.0 && curseur.getMaximum() > 0.0;
+    const juce::Colour accent = couleurArc();
+
+    // 1. Label.
+    g.setColour(p.texte);
+    g.setFont((gros ? police(15.0f, true) : police(11.5f, true)).withExtraKerningFactor(KERNING));
+    g.drawText(libelle, juce::Rectangle<float>(0.0f, 0.0f, largeur, std::min(static_cast<float>(getHeight()), gb.bandeLibelle)),
+               juce::Justification::centred, true);
+
+    // 2. Track.
+    g.setColour(p.piste);
+    arc(g, c, gb.rArc, DEBUT_ARC, -DEBUT_ARC, gb.epaisseurArc);
+
+    // 3. Value arc, with a glow on the big knobs.
+    if (avecArc)
+    {
+        const float de = std::min(aV, a0);
+        const float a = std::max(aV, a0);
+        if (gros)
+        {
+            g.setColour(accent.withAlpha(static_cast<juce::uint8>(0x1a)));
+            arc(g, c, gb.rArc, de, a, 22.0f);
+            g.setColour(accent.withAlpha(static_cast<juce::uint8>(0x2e)));
+            arc(g, c, gb.rArc, de, a, 13.0f);
+        }
+        g.setColour(accent);
+        arc(g, c, gb.rArc, de, a, gb.epaisseurArc);
+    }
+
+    // 4. Ticks: the ends (and the middle of a bipolar range) are major.
+    const int n = gb.graduations;
+    for (int i = 0; i <= n; ++i)
+    {
+        const float angle = DEBUT_ARC + ETENDUE_ARC * static_cast<float>(i) / static_cast<float>(n);
+        const bool majeure = i == 0 || i == n || (bipolaire && 2 * i == n);
+        g.setColour(majeure ? p.texteSecondaire : p.graduation);
+        trait(g, point(gb.rGradInterieur, angle), point(majeure ? gb.rGradMajeure : gb.rGradMineure, angle),
+              majeure ? 1.6f : 1.0f);
+    }
+
+    // 5. Reference mark (FEEDBACK's 100 %).
+    if (std::isfinite(valeurRepere))
+    {
+        const float aR = DEBUT_ARC + ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(valeurRepere));
+        g.setColour(p.repere);
+        trait(g, point(gb.rArc + 8.0f, aR), point(gb.rArc + 19.0f, aR), 2.2f);
+        g.setFont(police(9.5f, true));
+        const auto ou = point(gb.rArc + 28.0f, aR);
+        g.drawText("100", juce::Rectangle<float>(30.0f, 12.0f).withCentre(ou), juce::Justification::centred, false);
+    }
+
+    // 6. Range labels under the ends of the arc (sin and cos of 135° in single precision).
+    {
+        g.setFont(gros ? police(11.0f, true) : police(9.5f, true));
+        g.setColour(p.texteDiscret);
+        const float dx = 0.70710713f * gb.rTextes;
+        const float dy = 0.70710647f * gb.rTextes;
+        g.drawText(texteDebut, juce::Rectangle<float>(c.x - dx - 44.0f, c.y + dy + 1.0f, 60.0f, 14.0f),
+                   juce::Justification::centred, false);
+        g.drawText(texteFin, juce::Rectangle<float>(c.x + dx - 16.0f, c.y + dy + 1.0f, 60.0f, 14.0f),
+                   juce::Justification::centred, false);
+    }
+
+    // 7. Body.
+    const float rCorps = gb.rCorps;
+    const float rC = 0.78f * rCorps; // cap radius
+    g.setColour(p.ombreBouton);
+    cercle(g, {c.x, c.y + 0.14f * rCorps}, 2.15f * rCorps / 2.0f);
+
+    g.setGradientFill(juce::ColourGradient(p.bagueHaut, c.x - rCorps, c.y - rCorps, p.bagueBas, c.x + rCorps,
+                                           c.y + rCorps, false));
+    cercle(g, c, rCorps);
+
+    for (int i = 0; i < gb.stries; ++i)
+    {
+        const float angle = 2.0f * PI * static_cast<float>(i) / static_cast<float>(gb.stries);
+        g.setColour(i % 2 == 0 ? p.strie : p.strieClaire);
+        trait(g, point(0.84f * rCorps, angle), point(0.985f * rCorps, angle), 1.0f);
+    }
+
+    g.setColour(p.ombreCapuchon);
+    g.drawEllipse(c.x - rC, c.y - rC, 2.0f * rC, 2.0f * rC, 1.2f);
+
+    g.setGradientFill(juce::ColourGradient(p.capuchonHaut, c.x - 0.35f * rC, c.y - 0.45f * rC, p.capuchonBas,
+                                           c.x + 0.6f * rC, c.y + 0.7f * rC, true));
+    cercle(g, c, rC);
+
+    g.setColour(p.refletCapuchon);
+    g.fillEllipse(juce::Rectangle<float>(0.9f * rC, 0.5f * rC).withCentre({c.x - 0.3f * rC, c.y - 0.45f * rC}));
+
+    const auto pied = point(0.24f * rCorps, aV);
+    const auto pointe = point(0.92f * rCorps, aV);
+    if (gb.lueur && avecArc)
+    {
+        g.setColour(accent.withAlpha(static_cast<juce::uint8>(0x59)));
+        trait(g, pied, pointe, 7.0f);
+    }
+    const juce::Point<float> decalage(0.8f, 0.8f);
+    g.setColour(p.ombreAiguille);
+    trait(g, pied + decalage, pointe + decalage, gb.epaisseurOmbre);
+    g.setColour(avecArc ? accent.interpolatedWith(p.aiguilleMelange, p.dosageAiguille) : p.aiguilleRepos);
+    trait(g, pied, pointe, gb.epaisseurAiguille);
+
+    // 8. Value.
+    if (texteValeur)
+    {
+        g.setColour(couleur == Couleur::douce ? p.texte : p.accentTexte);
+        g.setFont(gros ? police(21.0f, true) : chasse(12.5f, true));
+        g.drawFittedText(texteValeur(v), juce::Rectangle<int>(0, gb.hautValeur, getWidth(), gb.hauteurValeur),
+                         juce::Justification::centred, 1, 0.8f);
+    }
+
+    // 9. Second line.
+    if (ligne2)
+    {
+        g.setColour(p.texteDiscret);
+        g.setFont(police(11.5f, false));
+        g.drawFittedText(ligne2(), juce::Rectangle<int>(0, gb.hautLigne2, getWidth(), 14), juce::Justification::centred,
+                         1, 0.8f);
+    }
+}

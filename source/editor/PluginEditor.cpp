@@ -1,0 +1,290 @@
+#include "PluginEditor.h"
+
+#include "Aides.h"
+#include "Bouton.h"
+#include "BoutonAuto.h"
+#include "Interrupteur.h"
+#include "Liaisons.h"
+#include "Parametres.h"
+#include "Selecteur.h"
+#include "TextesBoutons.h"
+#include "TextesValeurs.h"
+#include "Theme.h"
+
+#include <cmath>
+
+#if __has_include("Ecran.h")
+#include "Ecran.h"
+#else
+// Stand-in for the live display until it is built: an empty card with the members the timer compares.
+class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    explicit Ecran(DelaiProcessor&) {}
+    int ecritureVue = -1;
+    float duckingVu = 0.0f;
+    delai::Reglages reglagesVus;
+};
+#endif
+
+#if __has_include("Decor.h")
+#include "Decor.h"
+#else
+namespace korvane::decor
+{
+// Stand-in for the background until it is built.
+class Fond
+{
+};
+} // namespace korvane::decor
+#endif
+
+namespace
+{
+using Couleur = DelaiEditor::Bouton::Couleur;
+
+float brut(const DelaiProcessor& p, int index) noexcept
+{
+    return p.parametres[static_cast<std::size_t>(index)]->load(std::memory_order_relaxed);
+}
+
+int indexBorne(float valeur, int haut) noexcept
+{
+    return static_cast<int>(std::clamp<long long>(entierPair(valeur), 0, haut));
+}
+
+float auDixieme(float valeur) noexcept
+{
+    return std::round(valeur / 0.1f) * 0.1f; // halves away from zero
+}
+
+// What the display draws, from the raw parameter values and the host tempo.
+delai::Reglages reglagesAffiches(const DelaiProcessor& p) noexcept
+{
+    delai::Reglages r;
+    r.sync = brut(p, idx::sync) > 0.5f;
+    r.note = indexBorne(brut(p, idx::note), 5);
+    r.rythme = indexBorne(brut(p, idx::rythme), 2);
+    r.temps = auDixieme(brut(p, idx::temps));
+    r.tempo = p.tempoHote.load();
+    r.feedback = std::round(brut(p, idx::feedback));
+    r.mode = indexBorne(brut(p, idx::mode), 2);
+    r.coupeHaut = std::round(brut(p, idx::coupeHaut));
+    r.coupeBas = std::round(brut(p, idx::coupeBas));
+    r.modulation = std::round(brut(p, idx::modulation));
+    r.drive = std::round(brut(p, idx::drive));
+    r.ducking = std::round(brut(p, idx::ducking));
+    r.largeur = std::round(brut(p, idx::largeur));
+    r.mix = std::round(brut(p, idx::mix));
+    r.sortie = auDixieme(brut(p, idx::sortie));
+    return r;
+}
+
+// The settings the display draws differ (modulation, drive and output are not drawn).
+bool dessinDifferent(const delai::Reglages& a, const delai::Reglages& b) noexcept
+{
+    return a.sync != b.sync || a.note != b.note || a.rythme != b.rythme || a.temps != b.temps || a.tempo != b.tempo
+           || a.feedback != b.feedback || a.mode != b.mode || a.coupeHaut != b.coupeHaut || a.coupeBas != b.coupeBas
+           || a.ducking != b.ducking || a.largeur != b.largeur || a.mix != b.mix;
+}
+} // namespace
+
+DelaiEditor::DelaiEditor(DelaiProcessor& p)
+    : juce::AudioProcessorEditor(p), processeur(p), infobulles(this, 500)
+{
+    auto& etat = processeur.etat;
+
+    ecran = std::make_unique<Ecran>(processeur);
+    ecran->setTooltip(juce::String::fromUTF8(aides::ecran));
+    addAndMakeVisible(*ecran);
+
+    auto bouton = [&etat](const char* id, const char* libelle, bool gros, Couleur couleur,
+                          textesBoutons::TexteValeur texte, const char* debut, const char* fin,
+                          textesBoutons::LigneDeux ligne, const char* aide) {
+        auto b = std::make_unique<Bouton>(etat, id, libelle, gros, couleur, std::move(texte), debut, fin,
+                                          std::move(ligne));
+        b->setTooltip(juce::String::fromUTF8(aide));
+        return b;
+    };
+    using namespace textesBoutons;
+    boutonNote = bouton("note", "TIME", true, Couleur::vive, note(processeur), "1/32", "1/1", ligneNote(processeur),
+                        aides::note);
+    boutonTemps = bouton("temps", "TIME", true, Couleur::vive, millisecondes(), "3", "2000", ligneTemps(processeur),
+                         aides::temps);
+    boutonFeedback = bouton("feedback", "FEEDBACK", true, Couleur::vive, pourcent(), "0", "110",
+                            ligneFeedback(processeur), aides::feedback);
+    boutonCoupeBas = bouton("coupeBas", "LOW CUT", false, Couleur::vive, frequence(), "20", "2k", {}, aides::coupeBas);
+    boutonCoupeHaut =
+        bouton("coupeHaut", "HIGH CUT", false, Couleur::vive, coupeHaut(), "1k", "OFF", {}, aides::coupeHaut);
+    boutonDrive = bouton("drive", "DRIVE", false, Couleur::vive, pourcent(), "0", "100", {}, aides::drive);
+    boutonModulation =
+        bouton("modulation", "MODULATION", false, Couleur::vive, pourcent(), "0", "100", {}, aides::modulation);
+    boutonDucking = bouton("ducking", "DUCKING", false, Couleur::vive, pourcent(), "0", "100", {}, aides::ducking);
+    boutonLargeur = bouton("largeur", "WIDTH", false, Couleur::vive, pourcent(), "MONO", "WIDE", {}, aides::largeur);
+    boutonMix = bouton("mix", "MIX", false, Couleur::vive, pourcent(), "DRY", "WET", {}, aides::mix);
+    boutonSortie = bouton("sortie", "OUTPUT", false, Couleur::douce, decibels(), "−12", "+12", {}, aides::sortie);
+    boutonFeedback->valeurRepere = 100.0; // where the echoes stop dying away
+
+    for (auto* b : {boutonNote.get(), boutonTemps.get(), boutonFeedback.get(), boutonCoupeBas.get(),
+                    boutonCoupeHaut.get(), boutonDrive.get(), boutonModulation.get(), boutonDucking.get(),
+                    boutonLargeur.get(), boutonMix.get(), boutonSortie.get()})
+        addAndMakeVisible(*b);
+
+    auto parametre = [&etat](const char* id) -> juce::RangedAudioParameter& { return *etat.getParameter(id); };
+    interrupteurSync = std::make_unique<Interrupteur>(parametre("sync"));
+    interrupteurSync->setTooltip(juce::String::fromUTF8(aides::sync));
+    selecteurRythme = std::make_unique<Selecteur>(parametre("rythme"), "RHYTHM",
+                                                  std::vector<const char*>{"STRAIGHT", "DOTTED", "TRIPLET"},
+                                                  std::vector<const char*>{"normal", "pointé ×1,5", "triolet ×2/3"});
+    selecteurRythme->setTooltip(juce::String::fromUTF8(aides::rythme));
+    selecteurMode = std::make_unique<Selecteur>(
+        parametre("mode"), "MODE", std::vector<const char*>{"MONO", "STEREO", "PING-PONG"},
+        std::vector<const char*>{"au centre", "chaque côté", "gauche ↔ droite"});
+    selecteurMode->setTooltip(juce::String::fromUTF8(aides::mode));
+    addAndMakeVisible(*interrupteurSync);
+    addAndMakeVisible(*selecteurRythme);
+    addAndMakeVisible(*selecteurMode);
+
+    boutonAuto = std::make_unique<BoutonAuto>(processeur);
+    boutonAuto->setTooltip(juce::String::fromUTF8(aides::autoReglage));
+    boutonAuto->majEtat();
+    boutonAuto->auClic = [this] { repeindrePied(); };
+    addAndMakeVisible(*boutonAuto);
+
+    setLookAndFeel(&apparence);
+    appliquerTheme();
+
+    setSize(LARGEUR, HAUTEUR);
+    startTimer(PERIODE_MS);
+}
+
+DelaiEditor::~DelaiEditor()
+{
+    stopTimer();
+    setLookAndFeel(nullptr);
+}
+
+void DelaiEditor::appliquerTheme()
+{
+    paletteActuelle = &CLAIR;
+    const Palette& p = *paletteActuelle;
+
+    // The framework's light scheme whatever the system appearance, then our own tooltip and menu colours.
+    apparence.setColourScheme(juce::LookAndFeel_V4::getLightColourScheme());
+    apparence.setColour(juce::TooltipWindow::backgroundColourId, p.surface);
+    apparence.setColour(juce::TooltipWindow::textColourId, p.texte);
+    apparence.setColour(juce::TooltipWindow::outlineColourId, p.bordure);
+    apparence.setColour(juce::PopupMenu::backgroundColourId, p.surface);
+    apparence.setColour(juce::PopupMenu::textColourId, p.texte);
+    apparence.setColour(juce::PopupMenu::highlightedBackgroundColourId, p.survol);
+    apparence.setColour(juce::PopupMenu::highlightedTextColourId, p.texte);
+
+    sendLookAndFeelChange();
+    repaint();
+}
+
+void DelaiEditor::paint(juce::Graphics& g)
+{
+    // Plain background until the decor painting is in.
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}
+
+void DelaiEditor::resized()
+{
+    const int W = getWidth();
+    zoneEnTete = {16, 12, W - 32, 36};
+    zoneEcran = {16, 56, W - 32, 232};
+    zoneReglages = {16, 298, W - 32, 308};
+    zonePied = {22, 612, W - 44, 18};
+    if (ecran == nullptr)
+        return;
+
+    boutonAuto->setBounds(zoneEnTete.getRight() - 196, zoneEnTete.getY() + zoneEnTete.getHeight() / 2 - 16, 196, 32);
+    ecran->setBounds(zoneEcran);
+
+    const int x = zoneReglages.getX();
+    const int y = zoneReglages.getY();
+    boutonNote->setBounds(x + 14, y + 8, 300, 222);
+    boutonTemps->setBounds(x + 14, y + 8, 300, 222);
+    interrupteurSync->setBounds(x + 24, y + 230, 84, 72);
+    selecteurRythme->setBounds(x + 114, y + 230, 206, 72);
+    boutonFeedback->setBounds(x + 340, y + 8, 250, 222);
+    selecteurMode->setBounds(x + 345, y + 230, 240, 72);
+
+    // The grid of small knobs: four columns right of the FEEDBACK column, two rows.
+    const int c = (zoneReglages.getWidth() - 620) / 4;
+    Bouton* const grille[2][4] = {
+        {boutonCoupeBas.get(), boutonCoupeHaut.get(), boutonDrive.get(), boutonModulation.get()},
+        {boutonDucking.get(), boutonLargeur.get(), boutonMix.get(), boutonSortie.get()}};
+    for (int rang = 0; rang < 2; ++rang)
+        for (int k = 0; k < 4; ++k)
+            grille[rang][k]->setBounds(x + 612 + k * c, y + (rang == 0 ? 14 : 166), c, 128);
+}
+
+void DelaiEditor::repeindrePied()
+{
+    const auto zone = zonePied.getIntersection(getLocalBounds());
+    if (!zone.isEmpty())
+        repaint(zone);
+}
+
+void DelaiEditor::majSync()
+{
+    const bool s = brut(processeur, idx::sync) > 0.5f;
+    syncVu = s;
+    boutonNote->setVisible(s);
+    boutonTemps->setVisible(!s);
+    if (selecteurRythme->actif != s)
+    {
+        selecteurRythme->actif = s;
+        selecteurRythme->setMouseCursor(s ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+        selecteurRythme->repaint();
+    }
+}
+
+void DelaiEditor::timerCallback()
+{
+    // 1. Link state, shown in the footer.
+    if (const bool lie = liaisons::connecte(processeur); lie != lieVu)
+    {
+        lieVu = lie;
+        repeindrePied();
+    }
+
+    // 2. Sync, possibly automated by the host.
+    if ((brut(processeur, idx::sync) > 0.5f) != syncVu)
+        majSync();
+
+    // 3. Tempo: the TIME knobs' second lines and the footer show it.
+    if (const double tempo = processeur.tempoHote.load(); std::abs(tempo - tempoVu) > 1e-6)
+    {
+        tempoVu = tempo;
+        boutonNote->repaint();
+        boutonTemps->repaint();
+        repeindrePied();
+    }
+
+    // 4. Display: new history entries, drawn settings, or a ducking move above 0.05 dB.
+    {
+        const auto reglages = reglagesAffiches(processeur);
+        const int ecriture = processeur.posHist.load(std::memory_order_relaxed);
+        const float ducking = processeur.moteur.duckingActuelDb.load(std::memory_order_relaxed);
+        const bool change = ecriture != ecran->ecritureVue || dessinDifferent(reglages, ecran->reglagesVus);
+        const float duckingAvant = ecran->duckingVu;
+        ecran->reglagesVus = reglages;
+        ecran->ecritureVue = ecriture;
+        ecran->duckingVu = ducking;
+        if (change || std::abs(ducking - duckingAvant) > 0.05f)
+            ecran->repaint();
+    }
+
+    // 5. Auto button.
+    boutonAuto->majEtat();
+
+    // 6. Auto-setting message (copied under the controller's lock).
+    if (auto message = liaisons::message(processeur); message != messageAuto)
+    {
+        messageAuto = std::move(message);
+        repeindrePied();
+    }
+}

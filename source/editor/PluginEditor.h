@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "DelaiProcessor.h"
+
+#include <memory>
+
+namespace korvane::decor
+{
+class Fond;
+}
+
+// The plug-in's editor window: a fixed 1160 × 680 frame with the header (logo, Auto button), the live
+// display card, the controls card (eleven knobs, two selectors, the Sync switch) and a footer line.
+// A 33 ms timer keeps it in step with the processor and repaints only what changed.
+//
+// Threads: everything here runs on the message thread. It reads atomics that the audio thread, the
+// link thread and the auto-setting worker write, and copies the auto-setting message under the
+// controller's lock (the only lock it takes).
+class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    // The controls, each in its own header (Bouton.h, Selecteur.h, Interrupteur.h, BoutonAuto.h,
+    // Ecran.h).
+    class Bouton;
+    class Selecteur;
+    class Interrupteur;
+    class BoutonAuto;
+    class Ecran;
+
+    static constexpr int LARGEUR = 1160;
+    static constexpr int HAUTEUR = 680;
+    static constexpr int PERIODE_MS = 33; // ~30 Hz: smooth enough for the scrolling history
+
+    explicit DelaiEditor(DelaiProcessor& p);
+    ~DelaiEditor() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Shows the TIME knob that matches the Sync parameter and enables RHYTHM only with Sync on.
+    void majSync();
+    // Puts the light palette in force and colours the tooltip window and pop-up menus from it.
+    void appliquerTheme();
+    // Repaints the footer line (its intersection with the editor; nothing when empty).
+    void repeindrePied();
+
+    DelaiProcessor& processeur;
+
+    std::unique_ptr<Ecran> ecran;
+    std::unique_ptr<Bouton> boutonNote;
+    std::unique_ptr<Bouton> boutonTemps;
+    std::unique_ptr<Bouton> boutonFeedback;
+    std::unique_ptr<Bouton> boutonCoupeBas;
+    std::unique_ptr<Bouton> boutonCoupeHaut;
+    std::unique_ptr<Bouton> boutonDrive;
+    std::unique_ptr<Bouton> boutonModulation;
+    std::unique_ptr<Bouton> boutonDucking;
+    std::unique_ptr<Bouton> boutonLargeur;
+    std::unique_ptr<Bouton> boutonMix;
+    std::unique_ptr<Bouton> boutonSortie;
+    std::unique_ptr<Selecteur> selecteurRythme;
+    std::unique_ptr<Selecteur> selecteurMode;
+    std::unique_ptr<Interrupteur> interrupteurSync;
+    std::unique_ptr<BoutonAuto> boutonAuto;
+
+    juce::String messageAuto;        // the editor's own copy of the auto-setting message
+    juce::LookAndFeel_V4 apparence;  // tooltip and pop-up colours
+    juce::TooltipWindow infobulles;  // help texts, after 500 ms
+
+    bool lieVu = false;   // link state last shown in the footer
+    bool syncVu = true;   // Sync state last applied by majSync
+    double tempoVu = 0.0; // BPM last shown
+
+    juce::Rectangle<int> zoneEnTete, zoneEcran, zoneReglages, zonePied;
+
+    std::unique_ptr<korvane::decor::Fond> fondDecor;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DelaiEditor)
+};

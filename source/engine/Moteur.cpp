@@ -1,0 +1,204 @@
+// Preparation, reset, settings targets, echo timing, smoothing and filter coefficients of the engine.
+// The per-sample loop is in Traitement.cpp.
+
+#include "Moteur.h"
+
+#include "Noyau.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace delai
+{
+namespace
+{
+constexpr double DEUX_PI = 2.0 * std::numbers::pi;
+constexpr double LISSAGE_S = 0.02; // time constant of every settings glide
+
+// 1 - exp(-1 / (T fs)): the per-sample coefficient of a one-pole with time constant T seconds.
+double unPole(double secondes, double fs) noexcept
+{
+    return 1.0 - std::exp(-1.0 / (secondes * fs));
+}
+
+// Below this many samples of echo time the line cannot be shorter than the saturation latency plus
+// the 9 samples the interpolator needs in the past: such times are raised to 87 samples.
+constexpr int RETARD_MIN_LIGNE = 9;
+constexpr int ECHO_MIN = RETARD_MIN_LIGNE + Moteur::LATENCE;
+} // namespace
+
+void Moteur::preparer(double frequenceEchantillonnage, int, int)
+{
+    fs = (std::isfinite(frequenceEchantillonnage) && frequenceEchantillonnage > 0.0) ? frequenceEchantillonnage
+                                                                                      : 48000.0;
+
+    bandes.bande1x = delai::concevoir(139, 0.0);
+    bandes.bande2x = delai::concevoir(31, 0.0);
+    bandes.bande4x = delai::concevoir(19, 0.0);
+
+    // Room for 6 s of echo, 10 ms of modulation swing below and above, the interpolator's taps and the
+    // saturation latency, rounded up to a power of two so a mask wraps the indices.
+    const double besoin = 6.0 * fs + 0.01 * fs + 64.0 + LATENCE;
+    std::size_t longueur = 1;
+    while (static_cast<double>(longueur) < besoin)
+        longueur *= 2;
+    for (auto& ligne : lignes)
+        ligne.assign(longueur, 0.0f);
+    masque = static_cast<int>(longueur - 1);
+
+    construireNoyau(noyau);
+
+    pasWow = DEUX_PI * 0.55 / fs;
+    pasFlutterG = DEUX_PI * 6.1 / fs;
+    pasFlutterD = DEUX_PI * 7.3 / fs;
+    pasSegment = 1.0 / (0.7 * fs);
+
+    // Ducking: the detector grabs the voice in 1 ms and lets go over 50 ms; the depth dips in 15 ms and
+    // recovers over 100 ms, so the echoes swell back between phrases without pumping.
+    coefEnvAttaque = unPole(0.001, fs);
+    coefEnvRelache = unPole(0.050, fs);
+    coefProfAttaque = unPole(0.015, fs);
+    coefProfRelache = unPole(0.100, fs);
+
+    longueurFondu = std::max(1, static_cast<int>(std::lround(0.05 * fs))); // 50 ms crossfade
+
+    if (LISSAGE_S > 0.0)
+    {
+        a = unPole(LISSAGE_S, fs);
+        aMod = unPole(2.5 * LISSAGE_S, fs); // 50 ms: the depth of the wow must not jump audibly
+    }
+    else
+    {
+        a = 1.0;
+        aMod = 1.0;
+    }
+    // (1 - a)^2.5 per sample is the decay of a time constant 2.5 times shorter: 8 ms for the weights.
+    aPoids = 1.0 - std::pow(1.0 - a, 2.5);
+
+    pret = true;
+    vider();
+}
+
+void Moteur::vider() noexcept
+{
+    for (auto& ligne : lignes)
+        std::fill(ligne.begin(), ligne.end(), 0.0f);
+    for (auto& s : surech)
+        delai::viderSurech(s);
+    ecriture = 0;
+    fondu = false;
+    positionSegment = 0.0;
+    etatsHaut = {};
+    etatsBas = {};
+    phaseWow = phaseFlutterG = phaseFlutterD = 0.0;
+    graine = 0x9E3779B9u;
+    hasardAvant1 = hasardApres1 = hasardAvant2 = hasardApres2 = 0.0;
+    enveloppe = 0.0;
+    profondeurDb = 0.0;
+    enMouvement = false;
+    premier = true;
+    duckingActuelDb.store(0.0f, std::memory_order_relaxed);
+}
+
+void Moteur::poserCibles(const Reglages& r) noexcept
+{
+    cible[FEEDBACK] = assainir(r.feedback, 35.0, 0.0, 110.0) / 100.0;
+    cible[LOG_HAUT] = std::log2(assainir(r.coupeHaut, 8000.0, 1000.0, 20000.0));
+    cible[LOG_BAS] = std::log2(assainir(r.coupeBas, 150.0, 20.0, 2000.0));
+    cible[DRIVE] = assainir(r.drive, 0.0, 0.0, 100.0) / 100.0;
+    cible[DUCKING] = assainir(r.ducking, 0.0, 0.0, 100.0) / 100.0;
+    cible[LARGEUR] = assainir(r.largeur, 100.0, 0.0, 100.0) / 100.0;
+    cible[MIX] = assainir(r.mix, 25.0, 0.0, 100.0) / 100.0;
+    const double sortieDb = assainir(r.sortie, 0.0, -12.0, 12.0);
+    cible[GAIN] = sortieDb == 0.0 ? 1.0 : std::pow(10.0, sortieDb / 20.0);
+    cible[MODULATION] = assainir(r.modulation, 10.0, 0.0, 100.0) / 100.0;
+    cible[POIDS_MONO] = r.mode <= 0 ? 1.0 : 0.0;
+    cible[POIDS_STEREO] = r.mode == 1 ? 1.0 : 0.0;
+    cible[POIDS_PINGPONG] = r.mode >= 2 ? 1.0 : 0.0;
+
+    if (premier)
+        actuel = cible;
+    enMouvement = actuel != cible;
+}
+
+void Moteur::poserTempsEcho(const Reglages& r) noexcept
+{
+    const long long d = std::llround(tempsEchoSecondes(r) * fs);
+    if (d < ECHO_MIN)
+        cibleRetard = RETARD_MIN_LIGNE;
+    else
+    {
+        // Keep the longest delay (plus the 6 ms the modulation may add and the interpolator's reach)
+        // inside the line.
+        const long long plafond = masque - static_cast<long long>(0.006 * fs) - 32;
+        cibleRetard = static_cast<int>(std::min(d - LATENCE + 1, plafond));
+    }
+    tempsEffectifMs.store((cibleRetard + LATENCE) * 1000.0 / fs, std::memory_order_relaxed);
+
+    if (premier)
+    {
+        retard = cibleRetard;
+        fondu = false;
+        majFiltres();
+        premier = false;
+    }
+}
+
+bool Moteur::avancer() noexcept
+{
+    for (int i = FEEDBACK; i <= GAIN; ++i)
+        actuel[i] += a * (cible[i] - actuel[i]);
+    actuel[MODULATION] += aMod * (cible[MODULATION] - actuel[MODULATION]);
+    for (int i = POIDS_MONO; i <= POIDS_PINGPONG; ++i)
+        actuel[i] += aPoids * (cible[i] - actuel[i]);
+
+    // An exponential glide never arrives: within 1e-6 of the target counts as there, which ends the
+    // per-sample coefficient work.
+    bool arrive = true;
+    for (int i = 0; i < NB_VALEURS; ++i)
+    {
+        if (std::fabs(cible[i] - actuel[i]) <= 1e-6)
+            actuel[i] = cible[i];
+        else
+            arrive = false;
+    }
+    majFiltres();
+    return arrive;
+}
+
+void Moteur::majFiltres() noexcept
+{
+    const double pi = std::numbers::pi;
+
+    // High cut. Above min(0.45 fs, 16 kHz) the tuning stops following the knob and the filter opens
+    // progressively instead (g grows as 1/s²), reaching "no filter" at 20 kHz, so the top of the knob
+    // fades the filter out rather than pushing it against the Nyquist frequency.
+    const double fHaut = std::exp2(actuel[LOG_HAUT]);
+    const double c = 0.45 * fs;
+    const double dHaut = std::min(c, 16000.0);
+    double gHaut = 0.0;
+    if (fHaut <= dHaut)
+        gHaut = std::tan(pi * (fHaut < 1.0 ? 1.0 : std::min(c, fHaut)) / fs);
+    else if (fHaut >= 20000.0)
+        gHaut = INFINITY;
+    else
+    {
+        const double t = std::min(1.0, (std::log2(fHaut) - std::log2(dHaut)) / (std::log2(20000.0) - std::log2(dHaut)));
+        const double s = t < 0.0 ? 1.0 : 1.0 - t;
+        gHaut = std::tan(pi * dHaut / fs) / (s * s);
+    }
+    coefsHaut = coefsSvf(gHaut);
+
+    // Low cut: tuned directly, kept under 0.45 fs at low sample rates.
+    const double fBas = std::exp2(actuel[LOG_BAS]);
+    coefsBas = coefsSvf(std::tan(pi * (fBas < 1.0 ? 1.0 : std::min(c, fBas)) / fs));
+
+    gainDrive = std::pow(10.0, actuel[DRIVE] * 12.0 / 20.0); // 0 to +12 dB into the saturator
+}
+
+double Moteur::lire(int canal, double retardLecture) const noexcept
+{
+    return lireInterpole(lignes[canal].data(), masque, ecriture, noyau.data(), retardLecture);
+}
+} // namespace delai

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "DemiBande.h"
+#include "Filtre.h"
+#include "Reglages.h"
+#include "Surech.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// The echo engine: two delay lines (left, right) in a feedback loop whose repeats are filtered,
+// saturated at 8×, swayed by wow and flutter, ducked under the dry signal, placed in mono, stereo or
+// ping-pong and mixed with the dry signal. It knows nothing of the host: it gets a settings snapshot
+// with every block and works in place on raw float arrays, in double precision inside.
+//
+// Threads: `preparer` and `vider` on the owner's thread when audio is stopped (or `vider` on the audio
+// thread), `traiter` on the audio thread only. `tempsEffectifMs` and `duckingActuelDb` may be read from
+// any thread.
+
+namespace delai
+{
+class Moteur
+{
+public:
+    using DemiBande = delai::DemiBande;
+    using Surech = delai::Surech;
+
+    // Optional per-sample traces of a block: the echo level after ducking and limiting (before the
+    // mix), and the ducking depth in dB. Either pointer may be null.
+    struct Traces
+    {
+        float* niveauEchos = nullptr;
+        float* duckingDb = nullptr;
+    };
+
+    // Delay of the saturation stage inside the loop, subtracted from the line delay.
+    static constexpr int LATENCE = LATENCE_SURECH;
+
+    // Prepares for a sample rate (anything not finite or not above 0 counts as 48 kHz). The block size
+    // arguments have no influence. Allocates the lines, the kernel and the half-band designs.
+    void preparer(double fs, int, int);
+
+    // Clears the running state (lines, filters, oscillators, ducking, crossfade); the next block starts
+    // directly at its settings without gliding. Never allocates.
+    void vider() noexcept;
+
+    // Processes a block in place. One channel, or two when `nbCanaux` >= 2 and the second pointer is
+    // set; further channels are left alone. Does nothing before `preparer`.
+    void traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const Reglages& reglages,
+                 Traces* traces) noexcept;
+
+    bool estPret() const noexcept { return pret; }
+    double frequence() const noexcept { return fs; }
+
+    // The echo time in use in ms (the requested time, except below 87 samples or past the line
+    // length), published at the start of every block. Relaxed loads and stores: a plain value.
+    std::atomic<double> tempsEffectifMs{500.0};
+    // The ducking depth in dB (>= 0) at the end of the last block.
+    std::atomic<float> duckingActuelDb{0.0f};
+
+    // The building blocks, reachable for tests and for anyone who needs the same processing.
+    static DemiBande concevoir(int taille, double nonUtilise) { return delai::concevoir(taille, nonUtilise); }
+    static void viderSurech(Surech& s) noexcept { delai::viderSurech(s); }
+    // One sample through the oversampled saturation with this engine's designs (after `preparer`).
+    double passerSaturation(Surech& s, double x, double drive, double gain) const noexcept
+    {
+        return delai::passerSaturation(bandes, s, x, drive, gain);
+    }
+    // Interpolated read of line `canal` (0 left, 1 right) `retard` samples back; needs retard >= 9.
+    double lire(int canal, double retard) const noexcept;
+    // One smoothing step of the twelve glided values; true once they all sit on their targets.
+    bool avancer() noexcept;
+    // Filter coefficients and drive gain from the current (smoothed) values.
+    void majFiltres() noexcept;
+
+    // Observation of the echo-time machinery (tests, diagnostics).
+    double retardActuel() const noexcept { return retard; }
+    int retardCible() const noexcept { return cibleRetard; }
+    bool fonduEnCours() const noexcept { return fondu; }
+    int longueurLigne() const noexcept { return masque + 1; }
+
+private:
+    // The twelve glided values, current and target, in this order.
+    enum Valeur
+    {
+        FEEDBACK,       // loop gain 0–1.1
+        LOG_HAUT,       // log2 of the high cut in Hz (cut-offs glide exponentially in frequency)
+        LOG_BAS,        // log2 of the low cut in Hz
+        DRIVE,          // 0–1
+        DUCKING,        // 0–1
+        LARGEUR,        // width 0–1
+        MIX,            // 0–1
+        GAIN,           // linear output gain
+        MODULATION,     // 0–1
+        POIDS_MONO,     // mode weights: one of the three is 1 at rest, they crossfade on a change
+        POIDS_STEREO,
+        POIDS_PINGPONG,
+        NB_VALEURS
+    };
+    using Valeurs = std::array<double, NB_VALEURS>;
+    static constexpr Valeurs VALEURS_INITIALES = {0.35, 0.0, 0.0, 0.0, 0.0, 1.0, 0.25, 1.0, 0.1, 0.0, 0.0, 1.0};
+
+    void poserCibles(const Reglages& r) noexcept;
+    void poserTempsEcho(const Reglages& r) noexcept;
+    template <bool STEREO>
+    void boucle(float* gauche, float* droite, int n, Traces* traces) noexcept;
+
+    // Rate and smoothing.
+    double fs = 48000.0;
+    double a = 1.0;     // one-pole smoothing coefficient of the 20 ms glide
+    double aMod = 1.0;  // 50 ms glide of the modulation depth
+    double aPoids = 1.0; // 8 ms glide of the mode weights
+
+    Valeurs actuel = VALEURS_INITIALES;
+    Valeurs cible = VALEURS_INITIALES;
+    bool enMouvement = false;
+    bool premier = true;
+    bool pret = false;
+
+    CoefsSvf coefsHaut;
+    CoefsSvf coefsBas;
+    std::array<EtatSvf, 2> etatsHaut{};
+    std::array<EtatSvf, 2> etatsBas{};
+    double gainDrive = 1.0;
+
+    DemiBandes bandes;
+    std::array<Surech, 2> surech{};
+
+    // Delay lines: float storage (the echoes are audio, float precision is plenty and halves the
+    // memory), power-of-two length so a mask wraps the indices. `ecriture` is the slot the current
+    // sample will be written to in both lines.
+    std::array<std::vector<float>, 2> lignes;
+    int masque = 0;
+    int ecriture = 0;
+
+    std::vector<double> noyau;
+
+    // Echo time, in samples of line delay (the echo arrives LATENCE samples later still).
+    double retard = 0.0;
+    int cibleRetard = 0;
+    bool fondu = false;
+    double destination = 0.0;
+    int positionFondu = 0;
+    int longueurFondu = 1;
+
+    // Wow (0.55 Hz), two flutters (6.1 and 7.3 Hz) and two random drifts (new values every 0.7 s).
+    double phaseWow = 0.0, phaseFlutterG = 0.0, phaseFlutterD = 0.0;
+    double pasWow = 1.0, pasFlutterG = 1.0, pasFlutterD = 1.0;
+    double hasardAvant1 = 0.0, hasardApres1 = 0.0, hasardAvant2 = 0.0, hasardApres2 = 0.0;
+    double positionSegment = 0.0, pasSegment = 1.0;
+    std::uint32_t graine = 0x9E3779B9u;
+
+    // Ducking: detector envelope (linear) and depth (dB) with their one-pole coefficients.
+    double enveloppe = 0.0;
+    double profondeurDb = 0.0;
+    double coefEnvAttaque = 1.0, coefEnvRelache = 1.0, coefProfAttaque = 1.0, coefProfRelache = 1.0;
+};
+} // namespace delai

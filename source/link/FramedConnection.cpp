@@ -1,0 +1,235 @@
+#include "FramedConnection.h"
+
+#include <array>
+#include <cerrno>
+#include <limits>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+namespace korvane::reseau
+{
+namespace
+{
+#if defined(MSG_NOSIGNAL)
+constexpr int DRAPEAUX_ENVOI = MSG_NOSIGNAL; // Linux: a closed peer gives EPIPE, not SIGPIPE
+#else
+constexpr int DRAPEAUX_ENVOI = 0; // macOS: SO_NOSIGPIPE is set on the socket instead
+#endif
+
+constexpr size_t TAILLE_ENTETE = 8; // magic number + payload length, 32-bit little-endian each
+constexpr int PAS_ATTENTE_MS = 100; // how often a waiting reader checks whether it must stop
+
+void configurer(int fd) noexcept
+{
+    // Blocking reads and writes; the reader only calls recv once poll says data is there, and
+    // writes are bounded by the send time-out below.
+    const int drapeaux = fcntl(fd, F_GETFL, 0);
+    if (drapeaux >= 0)
+        fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
+
+    timeval delai{};
+    delai.tv_sec = FramedConnection::DELAI_ECRITURE_MS / 1000;
+    delai.tv_usec = (FramedConnection::DELAI_ECRITURE_MS % 1000) * 1000;
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof(delai));
+#if defined(SO_NOSIGPIPE)
+    const int un = 1;
+    setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &un, sizeof(un));
+#endif
+}
+} // namespace
+
+class FramedConnection::Lecteur : public juce::Thread
+{
+public:
+    explicit Lecteur(FramedConnection& c) : juce::Thread("Lien lecture"), connexion(c) {}
+    void run() override { connexion.lire(); }
+
+private:
+    FramedConnection& connexion;
+};
+
+FramedConnection::FramedConnection(bool surFil, juce::uint32 magic, int maximum)
+    : surFilMessages(surFil), magie(magic), tailleMax(std::max(1, maximum)), garde(std::make_shared<Garde>())
+{
+}
+
+FramedConnection::~FramedConnection()
+{
+    // Subclasses disconnect first (their callbacks are gone by now); this only tidies up.
+    disconnect();
+}
+
+bool FramedConnection::connectToSocket(const juce::String& hote, int port, int delaiMs)
+{
+    disconnect();
+
+    auto nouveau = std::make_unique<juce::StreamingSocket>();
+    if (port < 1 || port > 65535 || !nouveau->connect(hote, port, delaiMs))
+        return false;
+
+    configurer(nouveau->getRawSocketHandle());
+    {
+        std::lock_guard<std::mutex> l(verrouEcriture);
+        socket = std::move(nouveau);
+        descripteur.store(socket->getRawSocketHandle());
+        ouvert.store(true);
+    }
+    // A fresh guard per connection: callbacks still queued from an earlier one stay dead.
+    garde = std::make_shared<Garde>();
+    garde->cible = this;
+
+    livrer([](FramedConnection& c) { c.connectionMade(); });
+    lecteur = std::make_unique<Lecteur>(*this);
+    lecteur->startThread();
+    return true;
+}
+
+void FramedConnection::disconnect()
+{
+    {
+        // Waits for a callback in progress on another thread; none runs after this.
+        std::lock_guard<std::recursive_mutex> l(garde->verrou);
+        garde->cible = nullptr;
+    }
+    if (lecteur != nullptr)
+        lecteur->signalThreadShouldExit();
+    abandonner();
+    if (lecteur != nullptr)
+    {
+        lecteur->stopThread(4 * PAS_ATTENTE_MS + 1000);
+        lecteur.reset();
+    }
+    std::lock_guard<std::mutex> l(verrouEcriture);
+    descripteur.store(-1);
+    if (socket != nullptr)
+    {
+        socket->close();
+        socket.reset();
+    }
+}
+
+bool FramedConnection::isConnected() const noexcept
+{
+    return ouvert.load();
+}
+
+bool FramedConnection::sendMessage(const juce::MemoryBlock& charge)
+{
+    if (charge.getSize() > std::numeric_limits<juce::uint32>::max() - TAILLE_ENTETE)
+        return false;
+
+    const juce::uint32 entete[2] = {juce::ByteOrder::swapIfBigEndian(magie),
+                                    juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(charge.getSize()))};
+    juce::MemoryBlock trame(TAILLE_ENTETE + charge.getSize());
+    trame.copyFrom(entete, 0, TAILLE_ENTETE);
+    trame.copyFrom(charge.getData(), TAILLE_ENTETE, charge.getSize());
+
+    std::lock_guard<std::mutex> l(verrouEcriture);
+    const int fd = descripteur.load();
+    if (!ouvert.load() || fd < 0)
+        return false;
+
+    const auto* octets = static_cast<const char*>(trame.getData());
+    size_t envoye = 0;
+    while (envoye < trame.getSize())
+    {
+        const auto n = ::send(fd, octets + envoye, trame.getSize() - envoye, DRAPEAUX_ENVOI);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            // Peer gone, or not reading for DELAI_ECRITURE_MS: a partly written frame would
+            // desynchronise the stream, so the connection goes.
+            abandonner();
+            return false;
+        }
+        envoye += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void FramedConnection::abandonner() noexcept
+{
+    ouvert.store(false);
+    // shutdown (not close): the descriptor stays ours until disconnect(), so no other thread can
+    // ever write into a recycled descriptor number. It wakes a reader blocked in poll/recv.
+    if (const int fd = descripteur.load(); fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+bool FramedConnection::lireExactement(void* destination, size_t taille)
+{
+    auto* octets = static_cast<char*>(destination);
+    size_t lu = 0;
+    while (lu < taille)
+    {
+        if (lecteur->threadShouldExit())
+            return false;
+        const int fd = descripteur.load();
+        if (fd < 0)
+            return false;
+
+        pollfd attente{fd, POLLIN, 0};
+        const int pret = ::poll(&attente, 1, PAS_ATTENTE_MS);
+        if (pret < 0 && errno == EINTR)
+            continue;
+        if (pret < 0)
+            return false;
+        if (pret == 0)
+            continue;
+
+        const auto n = ::recv(fd, octets + lu, taille - lu, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // closed by the peer, or an error
+        lu += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void FramedConnection::lire()
+{
+    std::array<juce::uint8, TAILLE_ENTETE> entete{};
+    while (!lecteur->threadShouldExit())
+    {
+        if (!lireExactement(entete.data(), entete.size()))
+            break;
+        const auto magic = juce::ByteOrder::littleEndianInt(entete.data());
+        const auto taille = juce::ByteOrder::littleEndianInt(entete.data() + 4);
+        // A wrong magic number means the stream is not ours or out of step; an oversized length
+        // would make us allocate what a peer asks. Either way the connection is dropped before
+        // anything is allocated.
+        if (magic != magie || taille > static_cast<juce::uint32>(tailleMax))
+            break;
+        if (taille == 0)
+            continue;
+
+        juce::MemoryBlock charge(taille);
+        if (!lireExactement(charge.getData(), taille))
+            break;
+        livrer([charge = std::move(charge)](FramedConnection& c) { c.messageReceived(charge); });
+    }
+
+    const bool voulu = lecteur->threadShouldExit();
+    abandonner();
+    if (!voulu)
+        livrer([](FramedConnection& c) { c.connectionLost(); });
+}
+
+void FramedConnection::livrer(std::function<void(FramedConnection&)> appel)
+{
+    auto executer = [g = garde, appel = std::move(appel)]
+    {
+        std::lock_guard<std::recursive_mutex> l(g->verrou);
+        if (g->cible != nullptr)
+            appel(*g->cible);
+    };
+    if (surFilMessages)
+        juce::MessageManager::callAsync(std::move(executer));
+    else
+        executer();
+}
+} // namespace korvane::reseau

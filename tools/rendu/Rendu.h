@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DelaiProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// The renderer's work: set parameters from text, run the processor over a file, write the result.
+namespace rendu
+{
+// Sets parameter `id` from its text: a number in the parameter's own units (within its range),
+// an item name or index for the choices, on/off/1/0 for sync. False with a reason otherwise.
+bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte, juce::String& erreur);
+
+// A play head that reports a fixed tempo.
+class TeteFixe : public juce::AudioPlayHead
+{
+public:
+    explicit TeteFixe(double bpm) : tempo(bpm) {}
+    juce::Optional<PositionInfo> getPosition() const override;
+
+private:
+    double tempo;
+};
+
+// Runs `son` (1 or 2 channels) through `p` prepared at `frequence`, then renders the echo tail
+// until it has died away (or the processor's tail length has passed). `progres` receives 0..1.
+juce::AudioBuffer<float> traiter(DelaiProcessor& p, const juce::AudioBuffer<float>& son, double frequence,
+                                 const std::function<void(double)>& progres);
+
+// Reads the first two channels of a file; false with a reason when it cannot be read.
+bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence, juce::String& erreur);
+bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double frequence, juce::String& erreur);
+} // namespace rendu

@@ -1,0 +1,89 @@
+// vastelo-rendu: renders an audio file through Vastelo, as a host would, echo tail included.
+
+#include "Options.h"
+#include "Rendu.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+int echec(const juce::String& message)
+{
+    std::cerr << "vastelo-rendu : " << message.toStdString() << "\n";
+    return 2;
+}
+
+// A bar on the error stream, redrawn in place; only on a terminal and for files longer than 20 s.
+struct Barre
+{
+    bool active = false;
+    int dernier = -1;
+
+    void operator()(double x)
+    {
+        if (!active)
+            return;
+        const int pct = static_cast<int>(x * 100.0);
+        if (pct == dernier)
+            return;
+        dernier = pct;
+        const int plein = pct * 40 / 100;
+        std::cerr << "\r[" << std::string(static_cast<size_t>(plein), '#') << std::string(static_cast<size_t>(40 - plein), '.')
+                  << "] " << pct << " %" << (pct >= 100 ? "\n" : "") << std::flush;
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    juce::String erreur;
+    bool aide = false;
+    const auto options = lireOptions(argc, argv, erreur, aide);
+    if (aide)
+    {
+        std::cout << USAGE;
+        return 0;
+    }
+    if (!options)
+    {
+        std::cerr << "vastelo-rendu : " << erreur.toStdString() << "\n\n" << USAGE;
+        return 2;
+    }
+
+    juce::AudioBuffer<float> son;
+    double frequence = 0.0;
+    if (!rendu::lire(options->entree, son, frequence, erreur))
+        return echec(erreur);
+
+    DelaiProcessor processeur;
+    rendu::TeteFixe tete(options->tempo.value_or(120.0));
+    if (options->tempo)
+        processeur.setPlayHead(&tete);
+
+    for (const auto& [id, valeur] : options->parametres)
+        if (!rendu::regler(processeur, id, valeur, erreur))
+            return echec(erreur);
+
+    if (options->sortie == juce::File())
+        return 0;
+
+    Barre barre;
+    barre.active = options->progression && isatty(STDERR_FILENO) && son.getNumSamples() > 20.0 * frequence;
+    const auto resultat = rendu::traiter(processeur, son, frequence, std::ref(barre));
+    processeur.setPlayHead(nullptr);
+
+    if (!rendu::ecrire(options->sortie, resultat, frequence, erreur))
+        return echec(erreur);
+
+    std::cout << options->sortie.getFullPathName() << " : " << juce::String(resultat.getNumSamples() / frequence, 2)
+              << " s (" << juce::String(son.getNumSamples() / frequence, 2) << " s de son + la queue d'échos), crête "
+              << juce::String(juce::Decibels::gainToDecibels(resultat.getMagnitude(0, resultat.getNumSamples())), 1)
+              << " dBFS\n";
+    return 0;
+}
