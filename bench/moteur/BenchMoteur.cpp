@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -36,8 +37,7 @@ struct Signal
 };
 
 // Runs blocks of BLOC frames from a one-second signal; `regler` may change the settings per block.
-template <typename Regler>
-void mesurer(benchmark::State& state, Regler regler)
+template <typename Regler> void mesurer(benchmark::State& state, Regler regler)
 {
     delai::Moteur moteur;
     moteur.preparer(FS, BLOC, 0);
@@ -50,8 +50,7 @@ void mesurer(benchmark::State& state, Regler regler)
 
     for (auto _ : state)
     {
-        if (position + BLOC > source.gauche.size())
-            position = 0;
+        if (position + BLOC > source.gauche.size()) position = 0;
         std::copy_n(source.gauche.begin() + static_cast<std::ptrdiff_t>(position), BLOC, g.begin());
         std::copy_n(source.droite.begin() + static_cast<std::ptrdiff_t>(position), BLOC, d.begin());
         position += BLOC;

@@ -15,8 +15,7 @@ double besselI0(double z) noexcept
         const double q = z / n;
         terme *= q * q;
         somme += terme;
-        if (terme < 1e-17 * somme)
-            break;
+        if (terme < 1e-17 * somme) break;
     }
     return somme;
 }
@@ -24,10 +23,8 @@ double besselI0(double z) noexcept
 DemiBande concevoir(int taille, double /*nonUtilise*/)
 {
     // A half-band filter needs an odd length of at least 3; anything else is raised to the next one.
-    if (taille < 3)
-        taille = 3;
-    if (taille % 2 == 0)
-        ++taille;
+    if (taille < 3) taille = 3;
+    if (taille % 2 == 0) ++taille;
 
     constexpr double beta = 10.0; // Kaiser window parameter
     const int centre = (taille - 1) / 2;
@@ -48,8 +45,7 @@ DemiBande concevoir(int taille, double /*nonUtilise*/)
     }
     const double echelle = 0.5 / sommeCotes;
     for (int i = 0; i < taille; ++i)
-        if (i != centre)
-            h[static_cast<size_t>(i)] *= echelle;
+        if (i != centre) h[static_cast<size_t>(i)] *= echelle;
     h[static_cast<size_t>(centre)] = 0.5;
 
     DemiBande d;

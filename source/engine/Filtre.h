@@ -52,10 +52,8 @@ inline void pasSvf(const CoefsSvf& c, EtatSvf& e, double x0, double& y1, double&
     y2 = e.z2 + c.a2 * e.z1 + c.a3 * y3;
     e.z1 = 2.0 * y1 - e.z1;
     e.z2 = 2.0 * y2 - e.z2;
-    if (std::fabs(e.z1) < 1e-30)
-        e.z1 = 0.0;
-    if (std::fabs(e.z2) < 1e-30)
-        e.z2 = 0.0;
+    if (std::fabs(e.z1) < 1e-30) e.z1 = 0.0;
+    if (std::fabs(e.z2) < 1e-30) e.z2 = 0.0;
 }
 
 inline double passeHaut(const CoefsSvf& c, EtatSvf& e, double x0) noexcept

@@ -30,8 +30,9 @@ constexpr int ECHO_MIN = RETARD_MIN_LIGNE + Moteur::LATENCE;
 
 void Moteur::preparer(double frequenceEchantillonnage, int, int)
 {
-    fs = (std::isfinite(frequenceEchantillonnage) && frequenceEchantillonnage > 0.0) ? frequenceEchantillonnage
-                                                                                      : 48000.0;
+    fs = (std::isfinite(frequenceEchantillonnage) && frequenceEchantillonnage > 0.0)
+             ? frequenceEchantillonnage
+             : 48000.0;
 
     bandes.bande1x = delai::concevoir(139, 0.0);
     bandes.bande2x = delai::concevoir(31, 0.0);
@@ -117,8 +118,7 @@ void Moteur::poserCibles(const Reglages& r) noexcept
     cible[POIDS_STEREO] = r.mode == 1 ? 1.0 : 0.0;
     cible[POIDS_PINGPONG] = r.mode >= 2 ? 1.0 : 0.0;
 
-    if (premier)
-        actuel = cible;
+    if (premier) actuel = cible;
     enMouvement = actuel != cible;
 }
 
@@ -132,7 +132,7 @@ void Moteur::poserTempsEcho(const Reglages& r) noexcept
         // Keep the longest delay (plus the 6 ms the modulation may add and the interpolator's reach)
         // inside the line.
         const long long plafond = masque - static_cast<long long>(0.006 * fs) - 32;
-        cibleRetard = static_cast<int>(std::min(d - LATENCE + 1, plafond));
+        cibleRetard = static_cast<int>(std::min(d - LATENCE, plafond));
     }
     tempsEffectifMs.store((cibleRetard + LATENCE) * 1000.0 / fs, std::memory_order_relaxed);
 
@@ -184,7 +184,8 @@ void Moteur::majFiltres() noexcept
         gHaut = INFINITY;
     else
     {
-        const double t = std::min(1.0, (std::log2(fHaut) - std::log2(dHaut)) / (std::log2(20000.0) - std::log2(dHaut)));
+        const double t =
+            std::min(1.0, (std::log2(fHaut) - std::log2(dHaut)) / (std::log2(20000.0) - std::log2(dHaut)));
         const double s = t < 0.0 ? 1.0 : 1.0 - t;
         gHaut = std::tan(pi * dHaut / fs) / (s * s);
     }
@@ -199,6 +200,7 @@ void Moteur::majFiltres() noexcept
 
 double Moteur::lire(int canal, double retardLecture) const noexcept
 {
+    if (!pret || canal < 0 || canal > 1) return 0.0;
     return lireInterpole(lignes[canal].data(), masque, ecriture, noyau.data(), retardLecture);
 }
 } // namespace delai

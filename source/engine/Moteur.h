@@ -23,7 +23,7 @@ namespace delai
 {
 class Moteur
 {
-public:
+  public:
     using DemiBande = delai::DemiBande;
     using Surech = delai::Surech;
 
@@ -68,7 +68,8 @@ public:
     {
         return delai::passerSaturation(bandes, s, x, drive, gain);
     }
-    // Interpolated read of line `canal` (0 left, 1 right) `retard` samples back; needs retard >= 9.
+    // Interpolated read of line `canal` (0 left, 1 right) `retard` samples back (9 to length - 32);
+    // 0 before `preparer`.
     double lire(int canal, double retard) const noexcept;
     // One smoothing step of the twelve glided values; true once they all sit on their targets.
     bool avancer() noexcept;
@@ -81,36 +82,36 @@ public:
     bool fonduEnCours() const noexcept { return fondu; }
     int longueurLigne() const noexcept { return masque + 1; }
 
-private:
+  private:
     // The twelve glided values, current and target, in this order.
     enum Valeur
     {
-        FEEDBACK,       // loop gain 0–1.1
-        LOG_HAUT,       // log2 of the high cut in Hz (cut-offs glide exponentially in frequency)
-        LOG_BAS,        // log2 of the low cut in Hz
-        DRIVE,          // 0–1
-        DUCKING,        // 0–1
-        LARGEUR,        // width 0–1
-        MIX,            // 0–1
-        GAIN,           // linear output gain
-        MODULATION,     // 0–1
-        POIDS_MONO,     // mode weights: one of the three is 1 at rest, they crossfade on a change
+        FEEDBACK,   // loop gain 0–1.1
+        LOG_HAUT,   // log2 of the high cut in Hz (cut-offs glide exponentially in frequency)
+        LOG_BAS,    // log2 of the low cut in Hz
+        DRIVE,      // 0–1
+        DUCKING,    // 0–1
+        LARGEUR,    // width 0–1
+        MIX,        // 0–1
+        GAIN,       // linear output gain
+        MODULATION, // 0–1
+        POIDS_MONO, // mode weights: one of the three is 1 at rest, they crossfade on a change
         POIDS_STEREO,
         POIDS_PINGPONG,
         NB_VALEURS
     };
     using Valeurs = std::array<double, NB_VALEURS>;
-    static constexpr Valeurs VALEURS_INITIALES = {0.35, 0.0, 0.0, 0.0, 0.0, 1.0, 0.25, 1.0, 0.1, 0.0, 0.0, 1.0};
+    static constexpr Valeurs VALEURS_INITIALES = {0.35, 0.0, 0.0, 0.0, 0.0, 1.0,
+                                                  0.25, 1.0, 0.1, 0.0, 0.0, 1.0};
 
     void poserCibles(const Reglages& r) noexcept;
     void poserTempsEcho(const Reglages& r) noexcept;
-    template <bool STEREO>
-    void boucle(float* gauche, float* droite, int n, Traces* traces) noexcept;
+    template <bool STEREO> void boucle(float* gauche, float* droite, int n, Traces* traces) noexcept;
 
     // Rate and smoothing.
     double fs = 48000.0;
-    double a = 1.0;     // one-pole smoothing coefficient of the 20 ms glide
-    double aMod = 1.0;  // 50 ms glide of the modulation depth
+    double a = 1.0;      // one-pole smoothing coefficient of the 20 ms glide
+    double aMod = 1.0;   // 50 ms glide of the modulation depth
     double aPoids = 1.0; // 8 ms glide of the mode weights
 
     Valeurs actuel = VALEURS_INITIALES;

@@ -10,7 +10,7 @@ namespace delai
 {
 void construireNoyau(std::vector<double>& noyau)
 {
-    constexpr double beta = 7.0;        // Kaiser window parameter: side lobes near -70 dB for 16 taps
+    constexpr double beta = 7.0;         // Kaiser window parameter: side lobes near -70 dB for 16 taps
     constexpr double demiLongueur = 8.0; // the window spans the 16 taps
     const double i0Beta = besselI0(beta);
 
@@ -23,9 +23,11 @@ void construireNoyau(std::vector<double>& noyau)
         for (int j = 0; j < NOYAU_PRISES; ++j)
         {
             const double x = (j - 8) + fraction;
-            const double sinc = std::fabs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+            const double sinc =
+                std::fabs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
             const double h = x / demiLongueur;
-            const double fenetre = std::fabs(h) >= 1.0 ? 0.0 : besselI0(beta * std::sqrt(1.0 - h * h)) / i0Beta;
+            const double fenetre =
+                std::fabs(h) >= 1.0 ? 0.0 : besselI0(beta * std::sqrt(1.0 - h * h)) / i0Beta;
             rang[j] = sinc * fenetre;
             somme += rang[j];
         }
@@ -34,12 +36,12 @@ void construireNoyau(std::vector<double>& noyau)
     }
 }
 
-double lireInterpole(const float* ligne, int masque, int ecriture, const double* noyau, double retard) noexcept
+double lireInterpole(const float* ligne, int masque, int ecriture, const double* noyau,
+                     double retard) noexcept
 {
     const int entier = static_cast<int>(retard);
     const double fraction = retard - entier;
-    if (fraction == 0.0)
-        return ligne[(ecriture - entier) & masque];
+    if (fraction == 0.0) return ligne[(ecriture - entier) & masque];
 
     // Linear interpolation between two tabulated rows: 256 phases plus this make the kernel's own
     // error far below the 16-tap approximation error.

@@ -21,5 +21,6 @@ void construireNoyau(std::vector<double>& noyau);
 
 // One interpolated read `retard` samples back (retard >= 9 so all 16 taps lie in the past) from a
 // line of `masque + 1` samples whose next write goes to slot `ecriture`.
-double lireInterpole(const float* ligne, int masque, int ecriture, const double* noyau, double retard) noexcept;
+double lireInterpole(const float* ligne, int masque, int ecriture, const double* noyau,
+                     double retard) noexcept;
 } // namespace delai

@@ -16,8 +16,7 @@ double tempoAssaini(double tempo) noexcept
 
 double assainir(double valeur, double defaut, double bas, double haut) noexcept
 {
-    if (!std::isfinite(valeur))
-        return defaut;
+    if (!std::isfinite(valeur)) return defaut;
     return std::clamp(valeur, bas, haut);
 }
 
@@ -42,8 +41,7 @@ void notePlusProche(double ms, double tempo, int& note, int& rythme)
     const double noire = 60000.0 / tempoAssaini(tempo); // ms per quarter note
     note = 3;
     rythme = 0;
-    if (std::isnan(ms))
-        return;
+    if (std::isnan(ms)) return;
     ms = std::max(ms, 0.001);
 
     // Distances are compared on a log scale (a ratio is what the ear hears). The 1e-9 handicap makes

@@ -69,8 +69,7 @@ double saturer(double v, double drive, double gain) noexcept
     // u / (w⁴ + 1)^(1/4): slope 1 at 0, tends to ±PLAFOND_SATURATION; two square roots are cheaper
     // and more accurate than a fractional power.
     double y = u / std::sqrt(std::sqrt(w2 * w2 + 1.0));
-    if (drive > 0.0)
-        y += drive * (PLAFOND_SATURATION * std::tanh(w) - y);
+    if (drive > 0.0) y += drive * (PLAFOND_SATURATION * std::tanh(w) - y);
     return y / gain;
 }
 

@@ -39,9 +39,9 @@ struct Surech
     // In order: interpolator inputs at 1×, 2×, 4×; decimator 8×→4× first/second of pair;
     // decimator 4×→2× first/second of pair; decimator 2×→1× first/second of pair.
     std::array<Historique, 9> historiques{};
-    std::array<int, 3> posHaut{};     // newest slot of the interpolator histories at 1×, 2×, 4×
-    std::array<int, 3> posPremier{};  // newest slot of the first-of-pair history of each decimator
-    std::array<int, 3> posSecond{};   // newest slot of the second-of-pair history of each decimator
+    std::array<int, 3> posHaut{};    // newest slot of the interpolator histories at 1×, 2×, 4×
+    std::array<int, 3> posPremier{}; // newest slot of the first-of-pair history of each decimator
+    std::array<int, 3> posSecond{};  // newest slot of the second-of-pair history of each decimator
 };
 
 // Clears every history and position. The histories have a fixed size, so this never allocates.

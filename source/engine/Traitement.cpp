@@ -3,6 +3,8 @@
 
 #include "Moteur.h"
 
+#include "Noyau.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -22,9 +24,9 @@ constexpr double GENOU_LIMITEUR = 1.0 - SEUIL_LIMITEUR;
 inline double limiter(double v) noexcept
 {
     const double m = std::fabs(v);
-    if (m <= SEUIL_LIMITEUR)
-        return v;
-    return std::copysign(SEUIL_LIMITEUR + GENOU_LIMITEUR * std::tanh((m - SEUIL_LIMITEUR) / GENOU_LIMITEUR), v);
+    if (m <= SEUIL_LIMITEUR) return v;
+    return std::copysign(SEUIL_LIMITEUR + GENOU_LIMITEUR * std::tanh((m - SEUIL_LIMITEUR) / GENOU_LIMITEUR),
+                         v);
 }
 
 // A sample that is not finite must not enter the loop (it would ring there for ever): it counts as 0.
@@ -45,8 +47,7 @@ inline double tirer(std::uint32_t& etat) noexcept
 void Moteur::traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const Reglages& reglages,
                      Traces* traces) noexcept
 {
-    if (canaux == nullptr || nbCanaux <= 0 || canaux[0] == nullptr || nbEchantillons <= 0 || !pret)
-        return;
+    if (canaux == nullptr || nbCanaux <= 0 || canaux[0] == nullptr || nbEchantillons <= 0 || !pret) return;
 
     poserCibles(reglages);
     poserTempsEcho(reglages);
@@ -59,19 +60,21 @@ void Moteur::traiter(float* const* canaux, int nbCanaux, int nbEchantillons, con
     duckingActuelDb.store(static_cast<float>(profondeurDb), std::memory_order_relaxed);
 }
 
-template <bool STEREO>
-void Moteur::boucle(float* gauche, float* droite, int n, Traces* traces) noexcept
+template <bool STEREO> void Moteur::boucle(float* gauche, float* droite, int n, Traces* traces) noexcept
 {
     float* const traceNiveau = traces != nullptr ? traces->niveauEchos : nullptr;
     float* const traceDucking = traces != nullptr ? traces->duckingDb : nullptr;
     const double lectureMax = masque - 32;
+    const float* const ligneG = lignes[0].data();
+    const float* const ligneD = lignes[1].data();
+    auto lireLigne = [this](const float* ligne, double r) noexcept
+    { return lireInterpole(ligne, masque, ecriture, noyau.data(), r); };
     auto borner = [lectureMax](double r) noexcept { return std::clamp(r, 9.0, lectureMax); };
 
     for (int i = 0; i < n; ++i)
     {
         // 1. Settings glide.
-        if (enMouvement && avancer())
-            enMouvement = false;
+        if (enMouvement && avancer()) enMouvement = false;
 
         // 2. Echo-time change. Small changes glide at 1 % speed (a slight pitch bend, as when a tape
         //    machine's speed is nudged); beyond 4 ms the glide would take too long and bend too far,
@@ -107,15 +110,13 @@ void Moteur::boucle(float* gauche, float* droite, int n, Traces* traces) noexcep
         {
             const double p = STEREO ? std::max(std::fabs(xL), std::fabs(xR)) : std::fabs(xL);
             enveloppe += (p - enveloppe) * (p > enveloppe ? coefEnvAttaque : coefEnvRelache);
-            if (enveloppe < 1e-30)
-                enveloppe = 0.0;
+            if (enveloppe < 1e-30) enveloppe = 0.0;
             const double v = std::clamp((20.0 * std::log10(enveloppe + 1e-15) + 54.0) / 18.0, 0.0, 1.0);
             const double cibleDb = actuel[DUCKING] * 24.0 * v;
-            profondeurDb += (cibleDb - profondeurDb) * (cibleDb > profondeurDb ? coefProfAttaque : coefProfRelache);
-            if (profondeurDb < 1e-7)
-                profondeurDb = 0.0;
-            if (profondeurDb > 0.0)
-                gd = std::pow(10.0, -profondeurDb / 20.0);
+            profondeurDb +=
+                (cibleDb - profondeurDb) * (cibleDb > profondeurDb ? coefProfAttaque : coefProfRelache);
+            if (profondeurDb < 1e-7) profondeurDb = 0.0;
+            if (profondeurDb > 0.0) gd = std::pow(10.0, -profondeurDb / 20.0);
         }
         else
             enveloppe = 0.0;
@@ -123,14 +124,11 @@ void Moteur::boucle(float* gauche, float* droite, int n, Traces* traces) noexcep
         // 5. Oscillators and the random drift keep running even with the modulation off, so turning
         //    it on does not restart them.
         phaseWow += pasWow;
-        if (phaseWow >= DEUX_PI)
-            phaseWow -= DEUX_PI;
+        if (phaseWow >= DEUX_PI) phaseWow -= DEUX_PI;
         phaseFlutterG += pasFlutterG;
-        if (phaseFlutterG >= DEUX_PI)
-            phaseFlutterG -= DEUX_PI;
+        if (phaseFlutterG >= DEUX_PI) phaseFlutterG -= DEUX_PI;
         phaseFlutterD += pasFlutterD;
-        if (phaseFlutterD >= DEUX_PI)
-            phaseFlutterD -= DEUX_PI;
+        if (phaseFlutterD >= DEUX_PI) phaseFlutterD -= DEUX_PI;
         positionSegment += pasSegment;
         if (positionSegment >= 1.0)
         {
@@ -158,15 +156,15 @@ void Moteur::boucle(float* gauche, float* droite, int n, Traces* traces) noexcep
         }
 
         // 7. Reads.
-        double eL = lire(0, borner(retard + oL));
-        double eR = lire(1, borner(retard + oR));
+        double eL = lireLigne(ligneG, borner(retard + oL));
+        double eR = lireLigne(ligneD, borner(retard + oR));
 
         // 8. Crossfade toward the new time (raised cosine over 50 ms).
         if (fondu)
         {
             const double poids = 0.5 - 0.5 * std::cos(PI * positionFondu / longueurFondu);
-            const double nL = lire(0, borner(destination + oL));
-            const double nR = lire(1, borner(destination + oR));
+            const double nL = lireLigne(ligneG, borner(destination + oL));
+            const double nR = lireLigne(ligneD, borner(destination + oR));
             eL += poids * (nL - eL);
             eR += poids * (nR - eR);
             if (++positionFondu >= longueurFondu)
@@ -195,10 +193,8 @@ void Moteur::boucle(float* gauche, float* droite, int n, Traces* traces) noexcep
         // 11. Saturation and write.
         double satL = delai::passerSaturation(bandes, surech[0], filtreL, actuel[DRIVE], gainDrive);
         double satR = delai::passerSaturation(bandes, surech[1], filtreR, actuel[DRIVE], gainDrive);
-        if (std::fabs(satL) < 1e-20)
-            satL = 0.0;
-        if (std::fabs(satR) < 1e-20)
-            satR = 0.0;
+        if (std::fabs(satL) < 1e-20) satL = 0.0;
+        if (std::fabs(satR) < 1e-20) satR = 0.0;
         lignes[0][ecriture] = static_cast<float>(satL);
         lignes[1][ecriture] = static_cast<float>(satR);
         ecriture = (ecriture + 1) & masque;
@@ -240,16 +236,12 @@ void Moteur::boucle(float* gauche, float* droite, int n, Traces* traces) noexcep
             // average is doubled back to the level they have in their line.
             const double wet = limiter((1.0 + pp) * (eL + eR) / 2.0 * gd);
             double out = gainSec * brutG;
-            if (gainEcho != 0.0)
-                out += gainEcho * wet;
-            if (gainSortie != 1.0)
-                out *= gainSortie;
+            if (gainEcho != 0.0) out += gainEcho * wet;
+            if (gainSortie != 1.0) out *= gainSortie;
             gauche[i] = static_cast<float>(out);
-            if (traceNiveau != nullptr)
-                traceNiveau[i] = static_cast<float>(std::fabs(wet));
+            if (traceNiveau != nullptr) traceNiveau[i] = static_cast<float>(std::fabs(wet));
         }
-        if (traceDucking != nullptr)
-            traceDucking[i] = static_cast<float>(profondeurDb);
+        if (traceDucking != nullptr) traceDucking[i] = static_cast<float>(profondeurDb);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -21,29 +22,29 @@ void enregistrer(const juce::Image& image, const char* nom)
     }
 }
 
-// Bounds of the path's first closed contour (the first letter of the word mark).
+// Bounds of the path's first closed contour (the first letter of the word mark), control points
+// included.
 juce::Rectangle<float> premierContour(const juce::Path& chemin)
 {
     juce::Path::Iterator it(chemin);
-    juce::Rectangle<float> boite;
-    bool premier = true;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     const auto ajouter = [&](float x, float y)
     {
-        const juce::Rectangle<float> point(x, y, 0.0f, 0.0f);
-        boite = premier ? point : boite.getUnion(point);
-        premier = false;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
     };
     while (it.next())
     {
-        if (it.elementType == juce::Path::Iterator::closePath)
-            break;
+        if (it.elementType == juce::Path::Iterator::closePath) break;
         ajouter(it.x1, it.y1);
-        if (it.elementType == juce::Path::Iterator::quadraticTo || it.elementType == juce::Path::Iterator::cubicTo)
+        if (it.elementType == juce::Path::Iterator::quadraticTo ||
+            it.elementType == juce::Path::Iterator::cubicTo)
             ajouter(it.x2, it.y2);
-        if (it.elementType == juce::Path::Iterator::cubicTo)
-            ajouter(it.x3, it.y3);
+        if (it.elementType == juce::Path::Iterator::cubicTo) ajouter(it.x3, it.y3);
     }
-    return boite;
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 } // namespace
 
@@ -81,7 +82,8 @@ TEST(Logo, DoublerLaTailleDoubleTout)
     const auto proche = [](juce::Rectangle<float> r, juce::Rectangle<float> s)
     {
         return std::abs(r.getX() - s.getX()) < 1e-3f && std::abs(r.getY() - s.getY()) < 1e-3f &&
-               std::abs(r.getWidth() - s.getWidth()) < 1e-3f && std::abs(r.getHeight() - s.getHeight()) < 1e-3f;
+               std::abs(r.getWidth() - s.getWidth()) < 1e-3f &&
+               std::abs(r.getHeight() - s.getHeight()) < 1e-3f;
     };
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(proche(fois2(a.groupes[i].getBounds()), b.groupes[i].getBounds())) << "group " << i;
@@ -96,16 +98,20 @@ TEST(Logo, TroisGroupesDeMoinsEnMoinsOpaques)
 {
     // Large enough that a bar is several pixels wide, on a transparent image: the alpha read in the
     // middle of a bar is the group's opacity.
-    juce::Image image(juce::Image::ARGB, 240, 140, true);
+    juce::Image image(juce::Image::ARGB, 560, 140, true);
     const juce::Colour encre(0xff0b1220);
     {
         juce::Graphics g(image);
-        delai::dessinerLogo(g, {10.0f, 70.0f}, 60.0f, encre, juce::Colour(0xfff47a6e), juce::Colour(0xffb4304a));
+        delai::dessinerLogo(g, {10.0f, 70.0f}, 60.0f, encre, juce::Colour(0xfff47a6e),
+                            juce::Colour(0xffb4304a));
     }
     enregistrer(image, "logo_60.png");
     const float s = 1.5f * 60.0f / 80.0f;
     const auto pixel = [&](float u, float v)
-    { return image.getPixelAt(juce::roundToInt(10.0f + s * (u - 4.5f)), juce::roundToInt(70.0f + s * (v - 50.0f))); };
+    {
+        return image.getPixelAt(juce::roundToInt(10.0f + s * (u - 4.5f)),
+                                juce::roundToInt(70.0f + s * (v - 50.0f)));
+    };
 
     // Bar 2 (group 1), bar 5 (group 2), bar 8 (group 3), each sampled at its centre line.
     EXPECT_NEAR(pixel(18.5f, 60.0f).getAlpha(), 255, 2);

@@ -64,8 +64,7 @@ inline void rendre(delai::Moteur& moteur, const delai::Reglages& r, std::vector<
                    std::vector<float>* droite, int bloc, int debut = 0, int fin = -1,
                    std::vector<float>* niveau = nullptr, std::vector<float>* ducking = nullptr)
 {
-    if (fin < 0 || fin > static_cast<int>(gauche.size()))
-        fin = static_cast<int>(gauche.size());
+    if (fin < 0 || fin > static_cast<int>(gauche.size())) fin = static_cast<int>(gauche.size());
     for (int i = debut; i < fin; i += bloc)
     {
         const int n = std::min(bloc, fin - i);
@@ -80,8 +79,7 @@ inline int indiceMaxAbs(const std::vector<float>& v, int debut, int fin)
 {
     int meilleur = debut;
     for (int i = debut; i < fin; ++i)
-        if (std::fabs(v[static_cast<size_t>(i)]) > std::fabs(v[static_cast<size_t>(meilleur)]))
-            meilleur = i;
+        if (std::fabs(v[static_cast<size_t>(i)]) > std::fabs(v[static_cast<size_t>(meilleur)])) meilleur = i;
     return meilleur;
 }
 
@@ -107,8 +105,7 @@ inline double frequenceMesuree(const std::vector<float>& v, int debut, int fin, 
         if (a < 0.0 && b >= 0.0)
         {
             const double t = (i - 1) + a / (a - b);
-            if (premier < 0.0)
-                premier = t;
+            if (premier < 0.0) premier = t;
             dernier = t;
             ++cycles;
         }
@@ -120,7 +117,8 @@ inline double pasMax(const std::vector<float>& v, int debut, int fin)
 {
     double m = 0.0;
     for (int i = std::max(1, debut); i < fin; ++i)
-        m = std::max(m, std::fabs(static_cast<double>(v[static_cast<size_t>(i)]) - v[static_cast<size_t>(i - 1)]));
+        m = std::max(
+            m, std::fabs(static_cast<double>(v[static_cast<size_t>(i)]) - v[static_cast<size_t>(i - 1)]));
     return m;
 }
 } // namespace essai

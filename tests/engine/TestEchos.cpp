@@ -18,6 +18,11 @@ struct CasEcho
     int echo; // samples from the source to the centre of its repeat
 };
 
+void PrintTo(const CasEcho& cas, std::ostream* os)
+{
+    *os << cas.nom;
+}
+
 class Echo : public ::testing::TestWithParam<CasEcho>
 {
 };
@@ -54,7 +59,8 @@ TEST_P(Echo, RevientUneFoisAuBonRetardGainUnite)
     source.resize(static_cast<size_t>(longueur + cas.echo + 200), 0.0f);
     auto sortie = source;
     essai::rendre(moteur, r, sortie, nullptr, 512);
-    const double gain = essai::efficace(sortie, cas.echo, cas.echo + longueur) / essai::efficace(source, 0, longueur);
+    const double gain =
+        essai::efficace(sortie, cas.echo, cas.echo + longueur) / essai::efficace(source, 0, longueur);
     EXPECT_NEAR(gain, 1.0, 2e-3);
 }
 
@@ -72,9 +78,14 @@ struct CasBoucle
     const char* nom;
     float feedback;
     int mode;
-    bool bruitLarge; // full-band white noise instead of two loud tones
+    bool bruitLarge;  // full-band white noise instead of two loud tones
     double plafondDb; // highest level allowed in the lines
 };
+
+void PrintTo(const CasBoucle& cas, std::ostream* os)
+{
+    *os << cas.nom;
+}
 
 class BouclePoussee : public ::testing::TestWithParam<CasBoucle>
 {
@@ -114,7 +125,8 @@ TEST_P(BouclePoussee, ResteBornee)
     double sortieMax = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        ASSERT_TRUE(std::isfinite(g[static_cast<size_t>(i)]) && std::isfinite(d[static_cast<size_t>(i)])) << i;
+        ASSERT_TRUE(std::isfinite(g[static_cast<size_t>(i)]) && std::isfinite(d[static_cast<size_t>(i)]))
+            << i;
         sortieMax = std::max({sortieMax, std::fabs(static_cast<double>(g[static_cast<size_t>(i)])),
                               std::fabs(static_cast<double>(d[static_cast<size_t>(i)]))});
     }
@@ -135,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Moteur, BouclePoussee,
 // echoes observed sample by sample (blocks of one sample, so the state can be read after each).
 class ChangementDeTemps : public ::testing::Test
 {
-protected:
+  protected:
     static constexpr double FS = 48000.0;
     static constexpr int DEBUT = static_cast<int>(0.6 * FS);
     static constexpr int FONDU = static_cast<int>(0.05 * FS);
@@ -242,7 +254,8 @@ TEST(Modes, ChangementPendantLesEchosSansClic)
         const int debut = etape * (1 + (mode == 0 ? 0 : mode == 2 ? 1 : 2));
         r.mode = mode;
         essai::rendre(moteur, r, g, &d, 256, debut, std::min(n, debut + etape));
-        pire = std::max({pire, essai::pasMax(g, debut, debut + etape), essai::pasMax(d, debut, debut + etape)});
+        pire =
+            std::max({pire, essai::pasMax(g, debut, debut + etape), essai::pasMax(d, debut, debut + etape)});
     }
     EXPECT_LT(pire, 1.3 * pasStable) << "largest step " << pire << " against " << pasStable << " before";
 }
@@ -268,8 +281,8 @@ TEST(Modes, PingPongSurUnCanalAuNiveauDeLaLigne)
     essai::rendre(moteur, r, sortie, nullptr, 512);
     const double niveau = essai::efficace(source, 0, longueur);
     for (int k = 1; k <= 3; ++k)
-        EXPECT_NEAR(essai::efficace(sortie, k * echo, k * echo + longueur) / niveau, std::pow(0.5, k - 1), 5e-3)
+        EXPECT_NEAR(essai::efficace(sortie, k * echo, k * echo + longueur) / niveau, std::pow(0.5, k - 1),
+                    5e-3)
             << "repeat " << k;
 }
 } // namespace
-

@@ -41,8 +41,7 @@ bool identiques(const std::vector<float>& a, const std::vector<float>& b)
 int premiereDifference(const std::vector<float>& a, const std::vector<float>& b)
 {
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return static_cast<int>(i);
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) return static_cast<int>(i);
     return a.size() == b.size() ? -1 : static_cast<int>(std::min(a.size(), b.size()));
 }
 
@@ -78,7 +77,8 @@ TEST(Mix, CentPourCentSansSignalSec)
     essai::rendre(moteur, r, g, &d, 512);
     // Before the first repeat (100 ms less at most the 1.5 ms modulation swing) nothing comes out.
     for (int i = 0; i < 4700; ++i)
-        ASSERT_TRUE(g[static_cast<size_t>(i)] == 0.0f && d[static_cast<size_t>(i)] == 0.0f) << "dry signal at " << i;
+        ASSERT_TRUE(g[static_cast<size_t>(i)] == 0.0f && d[static_cast<size_t>(i)] == 0.0f)
+            << "dry signal at " << i;
     EXPECT_GT(essai::efficace(g, 5000, 9000), 0.05) << "the repeats do come out";
 }
 
@@ -99,7 +99,8 @@ TEST(EntreeNonFinie, LeSecLaTransmetLaBoucleVoitZero)
         return moteur.duckingActuelDb.load();
     };
     std::vector<float> g, d, gRef, dRef;
-    const float duckingNaN = rendu(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), g, d);
+    const float duckingNaN =
+        rendu(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), g, d);
     const float duckingRef = rendu(0.0f, 0.0f, gRef, dRef);
 
     EXPECT_TRUE(std::isnan(g[1000]));
@@ -117,6 +118,11 @@ struct CasDucking
     double niveauDb; // steady level seen by the detector, dBFS
     double profondeurDb;
 };
+
+void PrintTo(const CasDucking& cas, std::ostream* os)
+{
+    *os << cas.niveauDb << " dBFS";
+}
 
 class Ducking : public ::testing::TestWithParam<CasDucking>
 {
@@ -151,8 +157,9 @@ TEST_P(Ducking, ProfondeurStableEtRetour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteur, Ducking,
-                         ::testing::Values(CasDucking{-30.0, 24.0}, CasDucking{-36.0, 24.0}, CasDucking{-45.0, 12.0},
-                                           CasDucking{-54.0, 0.0}, CasDucking{-70.0, 0.0}));
+                         ::testing::Values(CasDucking{-30.0, 24.0}, CasDucking{-36.0, 24.0},
+                                           CasDucking{-45.0, 12.0}, CasDucking{-54.0, 0.0},
+                                           CasDucking{-70.0, 0.0}));
 
 class DecoupageEnBlocs : public ::testing::TestWithParam<int>
 {
@@ -257,7 +264,7 @@ TEST(TempsReel, NiAllocationNiVerrouDansTraiter)
     compte::Compteur compteur;
     for (int bloc = 0; bloc < 200; ++bloc)
     {
-        r.temps = bloc % 40 < 20 ? 40.0f : 300.0f; // crossfades
+        r.temps = bloc % 40 < 20 ? 40.0f : 300.0f;       // crossfades
         r.coupeHaut = bloc % 7 == 0 ? 3000.0f : 9000.0f; // glides
         r.mode = bloc % 3;
         moteur.traiter(canaux, bloc % 5 == 0 ? 1 : 2, 256, r, &traces);

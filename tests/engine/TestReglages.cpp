@@ -22,6 +22,11 @@ struct CasNote
     int rythme;
 };
 
+void PrintTo(const CasNote& cas, std::ostream* os)
+{
+    *os << cas.ms << " ms at " << cas.tempo << " BPM";
+}
+
 class NotePlusProche : public ::testing::TestWithParam<CasNote>
 {
 };
@@ -38,8 +43,7 @@ TEST_P(NotePlusProche, Trouve)
 
 INSTANTIATE_TEST_SUITE_P(
     Moteur, NotePlusProche,
-    ::testing::Values(CasNote{500.0, 120.0, 3, 0}, CasNote{375.0, 120.0, 2, 1},
-                      CasNote{444.444, 90.0, 3, 2},
+    ::testing::Values(CasNote{500.0, 120.0, 3, 0}, CasNote{375.0, 120.0, 2, 1}, CasNote{444.444, 90.0, 3, 2},
                       // past the ends: the longest (1/1 dotted) and the shortest (1/32 triplet)
                       CasNote{10000.0, 120.0, 5, 1}, CasNote{1e-6, 120.0, 0, 2},
                       // exactly between 1/16 dotted (187.5 ms) and 1/8 (250 ms): straight wins the tie
@@ -57,6 +61,11 @@ struct CasTemps
     double fs;
     double attenduMs; // echo time in use
 };
+
+void PrintTo(const CasTemps& cas, std::ostream* os)
+{
+    *os << cas.nom;
+}
 
 Reglages synchro(int note, int rythme, double tempo)
 {
@@ -119,6 +128,11 @@ struct CasFrequence
     int longueurLigne;
 };
 
+void PrintTo(const CasFrequence& cas, std::ostream* os)
+{
+    *os << cas.nom;
+}
+
 class Preparation : public ::testing::TestWithParam<CasFrequence>
 {
 };
@@ -176,17 +190,20 @@ TEST(Reglages, NonFinisPrennentLeurDefautHorsPlageLeurLimite)
         Reglages r = defaut;
         r.feedback = r.coupeHaut = r.coupeBas = r.modulation = r.largeur = r.mix = r.sortie = special;
         Reglages d = defaut;
-        d.feedback = 35.0f, d.coupeHaut = 8000.0f, d.coupeBas = 150.0f, d.modulation = 10.0f, d.largeur = 100.0f;
+        d.feedback = 35.0f, d.coupeHaut = 8000.0f, d.coupeBas = 150.0f, d.modulation = 10.0f,
+        d.largeur = 100.0f;
         d.mix = 25.0f, d.sortie = 0.0f;
         EXPECT_TRUE(memes(rendu(r), rendu(d))) << "settings = " << special;
     }
 
     Reglages hors = defaut;
-    hors.feedback = 500.0f, hors.coupeHaut = 50.0f, hors.coupeBas = 1e6f, hors.drive = -5.0f, hors.sortie = 40.0f;
+    hors.feedback = 500.0f, hors.coupeHaut = 50.0f, hors.coupeBas = 1e6f, hors.drive = -5.0f,
+    hors.sortie = 40.0f;
     Reglages limites = defaut;
     limites.feedback = 110.0f, limites.coupeHaut = 1000.0f, limites.coupeBas = 2000.0f, limites.drive = 0.0f;
     limites.sortie = 12.0f;
     EXPECT_TRUE(memes(rendu(hors), rendu(limites)));
-    EXPECT_FALSE(memes(rendu(limites), reference)) << "the limits must change the sound for this test to mean anything";
+    EXPECT_FALSE(memes(rendu(limites), reference))
+        << "the limits must change the sound for this test to mean anything";
 }
 } // namespace

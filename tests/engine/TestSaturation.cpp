@@ -18,7 +18,8 @@ double reponse(const delai::DemiBande& d, double f)
     std::complex<double> s = 0.0;
     for (int i = 0; i < d.taille; ++i)
     {
-        const double h = i % 2 == 0 ? d.pairs[static_cast<size_t>(i / 2)] : d.impairs[static_cast<size_t>(i / 2)];
+        const double h =
+            i % 2 == 0 ? d.pairs[static_cast<size_t>(i / 2)] : d.impairs[static_cast<size_t>(i / 2)];
         s += h * std::polar(1.0, -2.0 * essai::PI * f * i);
     }
     return std::abs(s);
@@ -30,6 +31,11 @@ struct CasDesign
     size_t nbPairs;
     double affaiblissementMin; // stop-band rejection above 0.75 × Nyquist, in linear amplitude
 };
+
+void PrintTo(const CasDesign& cas, std::ostream* os)
+{
+    *os << cas.taille << " taps";
+}
 
 class Design : public ::testing::TestWithParam<CasDesign>
 {
@@ -63,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Moteur, Design,
 
 class Saturation : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         moteur.preparer(48000.0, 512, 0);
@@ -93,7 +99,8 @@ TEST_F(Saturation, ImpulsionCentreeA78EchantillonsSymetriqueGainUnite)
     EXPECT_EQ(pic - sortie.begin(), Moteur::LATENCE);
     double pireAsymetrie = 0.0;
     for (int k = 1; k <= Moteur::LATENCE; ++k)
-        pireAsymetrie = std::max(pireAsymetrie, std::fabs(sortie[static_cast<size_t>(78 - k)] - sortie[static_cast<size_t>(78 + k)]));
+        pireAsymetrie = std::max(pireAsymetrie, std::fabs(sortie[static_cast<size_t>(78 - k)] -
+                                                          sortie[static_cast<size_t>(78 + k)]));
     EXPECT_LT(pireAsymetrie, 1e-12 * amplitude) << "largest left/right difference around sample 78";
     EXPECT_NEAR(std::accumulate(sortie.begin(), sortie.end(), 0.0) / amplitude, 1.0, 1e-9) << "gain at 0 Hz";
     for (size_t i = 2 * Moteur::LATENCE + 1; i < sortie.size(); ++i)
@@ -116,6 +123,11 @@ struct CasPlafond
     double drive;
     double attendu;
 };
+
+void PrintTo(const CasPlafond& cas, std::ostream* os)
+{
+    *os << "drive " << cas.drive;
+}
 
 class Plafond : public Saturation, public ::testing::WithParamInterface<CasPlafond>
 {

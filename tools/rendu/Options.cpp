@@ -45,7 +45,7 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
                 return std::nullopt;
             if (!v->containsChar('='))
             {
-                erreur = "--param attend ID=VALEUR, pas « " + *v + " »";
+                erreur = juce::String::fromUTF8("--param attend ID=VALEUR, pas « ") + *v + juce::String::fromUTF8(" »");
                 return std::nullopt;
             }
             o.parametres.emplace_back(v->upToFirstOccurrenceOf("=", false, false).trim(),
@@ -59,7 +59,7 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
             const double t = v->getDoubleValue();
             if (!v->trim().containsOnly("0123456789.") || !(t >= 1.0 && t <= 999.0))
             {
-                erreur = "tempo invalide : « " + *v + " » (un nombre de 1 à 999)";
+                erreur = juce::String::fromUTF8("tempo invalide : « ") + *v + juce::String::fromUTF8(" » (un nombre de 1 à 999)");
                 return std::nullopt;
             }
             o.tempo = t;
@@ -88,7 +88,7 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
 
     if (positionnels.empty() || positionnels.size() > 2 || (positionnels.size() < 2 && !o.automatique))
     {
-        erreur = positionnels.empty() ? "il manque le fichier d'entrée" : "il faut un fichier d'entrée et un fichier de sortie";
+        erreur = positionnels.empty() ? juce::String::fromUTF8("il manque le fichier d'entrée") : juce::String::fromUTF8("il faut un fichier d'entrée et un fichier de sortie");
         return std::nullopt;
     }
     o.entree = juce::File::getCurrentWorkingDirectory().getChildFile(positionnels[0]);

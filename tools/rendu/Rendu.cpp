@@ -17,7 +17,7 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
     auto* param = p.etat.getParameter(id);
     if (param == nullptr)
     {
-        erreur = "paramètre inconnu : « " + id + " » (IDs : " + juce::StringArray(IDS.data(), (int) IDS.size()).joinIntoString(" ") + ")";
+        erreur = juce::String::fromUTF8("paramètre inconnu : « ") + id + juce::String::fromUTF8(" » (IDs : ") + juce::StringArray(IDS.data(), (int) IDS.size()).joinIntoString(" ") + ")";
         return false;
     }
 
@@ -34,8 +34,8 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
             valeur = static_cast<float>(t.getIntValue());
         else
         {
-            erreur = "valeur invalide pour " + id + " : « " + texte + " » (" + choix->choices.joinIntoString(", ") +
-                     " ou 0 à " + juce::String(choix->choices.size() - 1) + ")";
+            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte + juce::String::fromUTF8(" » (") + choix->choices.joinIntoString(", ") +
+                     juce::String::fromUTF8(" ou 0 à ") + juce::String(choix->choices.size() - 1) + ")";
             return false;
         }
     }
@@ -47,7 +47,7 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
             valeur = 0.0f;
         else
         {
-            erreur = "valeur invalide pour " + id + " : « " + texte + " » (on, off, 1 ou 0)";
+            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte + juce::String::fromUTF8(" » (on, off, 1 ou 0)");
             return false;
         }
     }
@@ -60,8 +60,8 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
             valeur = plage.end;
         else if (!nombre || !std::isfinite(v) || v < plage.start || v > plage.end)
         {
-            erreur = "valeur invalide pour " + id + " : « " + texte + " » (un nombre de " + juce::String(plage.start) +
-                     " à " + juce::String(plage.end) + ")";
+            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte + juce::String::fromUTF8(" » (un nombre de ") + juce::String(plage.start) +
+                     juce::String::fromUTF8(" à ") + juce::String(plage.end) + ")";
             return false;
         }
         else
@@ -163,7 +163,7 @@ bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double fre
     std::unique_ptr<juce::FileOutputStream> flux(f.createOutputStream());
     if (flux == nullptr)
     {
-        erreur = "impossible d'écrire " + f.getFullPathName();
+        erreur = juce::String::fromUTF8("impossible d'écrire ") + f.getFullPathName();
         return false;
     }
     juce::WavAudioFormat wav;
@@ -171,7 +171,7 @@ bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double fre
         wav.createWriterFor(flux.get(), frequence, static_cast<unsigned>(son.getNumChannels()), 24, {}, 0));
     if (ecrivain == nullptr)
     {
-        erreur = "impossible d'écrire " + f.getFullPathName();
+        erreur = juce::String::fromUTF8("impossible d'écrire ") + f.getFullPathName();
         return false;
     }
     flux.release(); // the writer owns the stream now
