@@ -29,6 +29,16 @@ juce_add_plugin(Vastelo
     AU_EXPORT_PREFIX VasteloAU
     LV2URI "https://korvane.fr/lv2/vastelo")
 
+# The framework's LV2 helper writes the choice parameters' scale points normalised while their
+# range is in item indices; set them to the indices once the bundle's Turtle files exist (this
+# command runs after the helper's own POST_BUILD step).
+if(TARGET Vastelo_LV2)
+    add_custom_command(TARGET Vastelo_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DTTL=$<TARGET_FILE_DIR:Vastelo_LV2>/dsp.ttl
+                -P ${CMAKE_SOURCE_DIR}/cmake/CorrigerLV2.cmake
+        VERBATIM)
+endif()
+
 file(GLOB _sources_plugin CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/source/processor/*.cpp
     ${CMAKE_SOURCE_DIR}/source/autosetting/*.cpp

@@ -19,7 +19,7 @@ paquets=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools
-  xvfb xauth espeak-ng imagemagick python3-numpy python3-pil
+  xvfb xauth espeak-ng imagemagick python3-numpy python3-pil python3-fonttools
 )
 
 manquants=()

@@ -3,6 +3,8 @@
 #include "Aides.h"
 #include "Bouton.h"
 #include "BoutonAuto.h"
+#include "Decor.h"
+#include "Ecran.h"
 #include "Interrupteur.h"
 #include "Liaisons.h"
 #include "Parametres.h"
@@ -12,32 +14,6 @@
 #include "Theme.h"
 
 #include <cmath>
-
-#if __has_include("Ecran.h")
-#include "Ecran.h"
-#else
-// Stand-in for the live display until it is built: an empty card with the members the timer compares.
-class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipClient
-{
-public:
-    explicit Ecran(DelaiProcessor&) {}
-    int ecritureVue = -1;
-    float duckingVu = 0.0f;
-    delai::Reglages reglagesVus;
-};
-#endif
-
-#if __has_include("Decor.h")
-#include "Decor.h"
-#else
-namespace korvane::decor
-{
-// Stand-in for the background until it is built.
-class Fond
-{
-};
-} // namespace korvane::decor
-#endif
 
 namespace
 {
@@ -154,6 +130,8 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     setLookAndFeel(&apparence);
     appliquerTheme();
 
+    fondDecor = std::make_unique<korvane::decor::Fond>(decorclair::donnees, decorclair::taille);
+
     setSize(LARGEUR, HAUTEUR);
     startTimer(PERIODE_MS);
 }
@@ -185,8 +163,22 @@ void DelaiEditor::appliquerTheme()
 
 void DelaiEditor::paint(juce::Graphics& g)
 {
-    // Plain background until the decor painting is in.
-    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+    if (fondDecor == nullptr)
+        return;
+    korvane::decor::ValeursEditeur v;
+    v.largeur = getWidth();
+    v.hauteur = getHeight();
+    v.zoneEnTete = zoneEnTete;
+    v.zoneReglages = zoneReglages;
+    v.zonePied = zonePied;
+    v.boutonNote = boutonNote->getBounds();
+    v.boutonFeedback = boutonFeedback->getBounds();
+    v.pied.tempo = processeur.tempoHote.load();
+    v.pied.tempoConnu = processeur.tempoConnu.load();
+    v.pied.relie = liaisons::connecte(processeur);
+    v.pied.etatAuto = liaisons::phase(processeur);
+    v.pied.message = messageAuto;
+    korvane::decor::peindreEditeur(g, *fondDecor, v);
 }
 
 void DelaiEditor::resized()
@@ -219,6 +211,12 @@ void DelaiEditor::resized()
     for (int rang = 0; rang < 2; ++rang)
         for (int k = 0; k < 4; ++k)
             grille[rang][k]->setBounds(x + 612 + k * c, y + (rang == 0 ? 14 : 166), c, 128);
+
+    // The cards that cast a shadow on the decor; the cached background is rebuilt on the next paint.
+    if (fondDecor != nullptr)
+        fondDecor->poserCartes({{zoneEcran.toFloat(), 10.0f},
+                                {zoneReglages.toFloat(), 10.0f},
+                                {boutonAuto->getBounds().toFloat(), 7.0f}});
 }
 
 void DelaiEditor::repeindrePied()

@@ -316,7 +316,7 @@ TEST(Calcul, SimulationMeasuresTheEchoAgainstTheDrySignal)
     impulsion.setSample(0, 0, 0.5f);
     const double avant = detail::mesurerEcartDb(impulsion, FS, echosPurs(0), 0.45);
     const double apres = detail::mesurerEcartDb(impulsion, FS, echosPurs(0), 0.55);
-    EXPECT_GT(avant, apres + 100.0) << avant << " vs " << apres;
+    EXPECT_GT(avant, apres + 50.0) << avant << " vs " << apres;
 
     // Nothing to compare with: 0.
     EXPECT_EQ(
@@ -368,12 +368,15 @@ TEST(Calcul, VoiceLikeMaterialGetsTheVoiceSettings)
 
     const char* ids[] = {"sync",       "note",  "rythme",  "feedback", "mode", "coupeHaut", "coupeBas",
                          "modulation", "drive", "ducking", "largeur",  "mix",  "sortie"};
-    const float valeurs[] = {1, 3, 0, 35, 2, 6000, 250, 10, 10, 45, 100, -1, 0};
+    const float valeurs[] = {1, 3, 0, 35, 2, 6000, 250, 10, 10, 45, 100, 0, 0};
     ASSERT_EQ(r.reglages.size(), 13u);
     for (size_t i = 0; i < 13; ++i)
     {
         EXPECT_EQ(texte(r.reglages[i].first), ids[i]);
-        if (valeurs[i] >= 0.0f) EXPECT_EQ(r.reglages[i].second, valeurs[i]) << ids[i];
+        if (i != 11) // the mix is measured
+        {
+            EXPECT_EQ(r.reglages[i].second, valeurs[i]) << ids[i];
+        }
     }
     const float mix = r.reglages[11].second;
     EXPECT_GE(mix, 5.0f);

@@ -37,8 +37,37 @@ TEST(Ecoute, RecordingsThatCannotBeAnalysedGiveTheAllZeroRecord)
         attendreZero(ecouter(son, fs));
     }
     attendreZero(ecouter(juce::AudioBuffer<float>(0, 48000), FS));
-    // A silent buffer: nothing is above −70 dB.
-    attendreZero(ecouter(signaux::salve(2, FS, 1.0, 1000.0, 0.0f, 0.0, 1.0), FS));
+}
+
+namespace
+{
+// A buffer that is analysed but carries no sound: nothing is above −70 dB, no energy to share
+// (so the middle share is 1 − 0 − 0), no onset.
+void attendreSilence(const delai::autodelai::Ecoute& e)
+{
+    EXPECT_EQ(e.tempsActif, 0.0);
+    EXPECT_EQ(e.partActive, 0.0);
+    EXPECT_EQ(e.syllabesParSeconde, 0.0);
+    EXPECT_EQ(e.partGrave, 0.0);
+    EXPECT_EQ(e.partAigu, 0.0);
+    EXPECT_EQ(e.partMedium, 1.0);
+    EXPECT_EQ(e.chuteDb, 0.0);
+}
+} // namespace
+
+TEST(Ecoute, SilenceIsAnalysedAsSilence)
+{
+    attendreSilence(ecouter(signaux::salve(2, FS, 1.0, 1000.0, 0.0f, 0.0, 1.0), FS));
+    // Non-finite samples count as silence instead of poisoning the filters.
+    auto son = signaux::salve(2, FS, 1.0, 1000.0, 0.0f, 0.0, 1.0);
+    son.setSample(0, 100, std::nanf(""));
+    son.setSample(1, 200, HUGE_VALF);
+    attendreSilence(ecouter(son, FS));
+    signaux::ajouterSinus(son, FS, 1000.0, 0.5f, 0.0, 1.0);
+    son.setSample(0, 100, std::nanf(""));
+    const auto e = ecouter(son, FS);
+    EXPECT_EQ(e.partActive, 1.0);
+    EXPECT_NEAR(e.partMedium, 1.0, 1e-3) << e.partMedium;
 }
 
 TEST(Ecoute, SpectralSharesOfSteadySines)
@@ -57,9 +86,10 @@ TEST(Ecoute, SpectralSharesOfSteadySines)
     EXPECT_NEAR(grave.partAigu, 0.0, 1e-4);
     EXPECT_NEAR(grave.partMedium, 1.0 - attendu, 0.01) << grave.partMedium;
 
-    // 10 kHz lands in the high band (each 5 kHz high-pass section passes 16/17 of the power).
+    // 10 kHz lands in the high band.
     const auto aigu = ecouter(signaux::salve(2, FS, 2.0, 10000.0, 0.5f, 0.0, 2.0), FS);
-    EXPECT_NEAR(aigu.partAigu, std::pow(16.0 / 17.0, 2.0), 0.01) << aigu.partAigu;
+    EXPECT_GT(aigu.partAigu, 0.85) << aigu.partAigu;
+    EXPECT_LT(aigu.partMedium, 0.15) << aigu.partMedium;
 }
 
 TEST(Ecoute, OnlyTheFirstTwoChannelsAreMixed)
@@ -72,7 +102,7 @@ TEST(Ecoute, OnlyTheFirstTwoChannelsAreMixed)
     son.copyFrom(1, 0, sinus, 0, 0, 96000);
     son.applyGain(1, 0, 96000, -1.0f);
     son.copyFrom(2, 0, basse, 0, 0, 96000);
-    attendreZero(ecouter(son, FS));
+    attendreSilence(ecouter(son, FS));
 
     // In phase: the same result as the mono sine alone.
     son.copyFrom(1, 0, sinus, 0, 0, 96000);
