@@ -2,20 +2,22 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <limits>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 namespace korvane::reseau
 {
 namespace
 {
+// Writes never wait inside send (the time limit is kept with poll), and a closed peer gives
+// EPIPE, not SIGPIPE (Linux: MSG_NOSIGNAL; macOS: SO_NOSIGPIPE on the socket).
 #if defined(MSG_NOSIGNAL)
-constexpr int DRAPEAUX_ENVOI = MSG_NOSIGNAL; // Linux: a closed peer gives EPIPE, not SIGPIPE
+constexpr int DRAPEAUX_ENVOI = MSG_NOSIGNAL | MSG_DONTWAIT;
 #else
-constexpr int DRAPEAUX_ENVOI = 0; // macOS: SO_NOSIGPIPE is set on the socket instead
+constexpr int DRAPEAUX_ENVOI = MSG_DONTWAIT;
 #endif
 
 constexpr size_t TAILLE_ENTETE = 8; // magic number + payload length, 32-bit little-endian each
@@ -23,16 +25,11 @@ constexpr int PAS_ATTENTE_MS = 100; // how often a waiting reader checks whether
 
 void configurer(int fd) noexcept
 {
-    // Blocking reads and writes; the reader only calls recv once poll says data is there, and
-    // writes are bounded by the send time-out below.
+    // A blocking descriptor: the reader only calls recv once poll has seen data, and writes pass
+    // MSG_DONTWAIT and wait with poll, so neither ever blocks beyond its own time limit.
     const int drapeaux = fcntl(fd, F_GETFL, 0);
     if (drapeaux >= 0)
         fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
-
-    timeval delai{};
-    delai.tv_sec = FramedConnection::DELAI_ECRITURE_MS / 1000;
-    delai.tv_usec = (FramedConnection::DELAI_ECRITURE_MS % 1000) * 1000;
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof(delai));
 #if defined(SO_NOSIGPIPE)
     const int un = 1;
     setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &un, sizeof(un));
@@ -132,20 +129,29 @@ bool FramedConnection::sendMessage(const juce::MemoryBlock& charge)
         return false;
 
     const auto* octets = static_cast<const char*>(trame.getData());
+    const double limite = juce::Time::getMillisecondCounterHiRes() + DELAI_ECRITURE_MS;
     size_t envoye = 0;
     while (envoye < trame.getSize())
     {
         const auto n = ::send(fd, octets + envoye, trame.getSize() - envoye, DRAPEAUX_ENVOI);
+        if (n > 0)
+        {
+            envoye += static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        const double reste = limite - juce::Time::getMillisecondCounterHiRes();
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && reste > 0.0)
         {
-            // Peer gone, or not reading for DELAI_ECRITURE_MS: a partly written frame would
-            // desynchronise the stream, so the connection goes.
-            abandonner();
-            return false;
+            pollfd attente{fd, POLLOUT, 0};
+            ::poll(&attente, 1, static_cast<int>(std::ceil(reste)));
+            continue;
         }
-        envoye += static_cast<size_t>(n);
+        // Peer gone, or not reading for DELAI_ECRITURE_MS: a partly written frame would put the
+        // stream out of step, so the connection goes.
+        abandonner();
+        return false;
     }
     return true;
 }

@@ -28,7 +28,8 @@ class FramedConnection
 public:
     // Largest payload accepted from a peer. Link messages are a few kilobytes at most.
     static constexpr int TAILLE_MAX_DEFAUT = 1 << 20;
-    // A write that cannot complete within this time drops the connection (peer not reading).
+    // A message that cannot be written whole within this time drops the connection (a peer
+    // that stopped reading).
     static constexpr int DELAI_ECRITURE_MS = 1000;
 
     FramedConnection(bool surFilMessages, juce::uint32 magie, int tailleMax = TAILLE_MAX_DEFAUT);

@@ -395,8 +395,8 @@ TEST_F(AutoTest, SampleRateChangeWhileListeningEmptiesTheCapture)
     jouer(son);
     EXPECT_EQ(a.ecrits.load(), 48000);
 
-    // The same rate again (within 0.5 Hz) changes nothing.
-    proc.prepareToPlay(FS + 0.4, 256);
+    // The same rate again (within 0.5 Hz, same capacity) changes nothing.
+    proc.prepareToPlay(FS - 0.1, 256);
     EXPECT_EQ(a.ecrits.load(), 48000);
     EXPECT_TRUE(a.enEcoute.load());
 

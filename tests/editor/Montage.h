@@ -5,6 +5,7 @@
 
 #include "Bouton.h"
 #include "BoutonAuto.h"
+#include "Decor.h"
 #include "DelaiProcessor.h"
 #include "Ecran.h"
 #include "HoteTest.h"

@@ -16,7 +16,7 @@ namespace outils
 class Souris
 {
 public:
-    explicit Souris(juce::Component& racine) : racine(racine) {}
+    explicit Souris(juce::Component& r) : racine(r) {}
 
     juce::Component* cibleA(juce::Point<float> p) const
     {

@@ -255,7 +255,7 @@ TEST(Repetitions, Peinture)
     const auto sans = peindre(d, 0.0f, "repetitions_mono.png");
     EXPECT_EQ(sans.getPixelAt(x1, juce::roundToInt(d.mid - hauteur(L1)) - 2), p.ecranHaut);
 
-    // The documented cases, for the eye.
+    // The telling cases, for the eye.
     const delai::Reglages defaut;
     peindre(calculerDiagramme(defaut, 48000.0, true, zoneRepetitions), 0.0f, "repetitions_defaut.png");
     delai::Reglages ouvert;

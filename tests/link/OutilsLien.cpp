@@ -160,6 +160,11 @@ void PairBrut::fermerClient()
     client.reset();
 }
 
+void PairBrut::fermerEcoute()
+{
+    auditeur.close();
+}
+
 juce::StringArray nomsDesFils()
 {
     juce::StringArray noms;

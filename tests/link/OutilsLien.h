@@ -44,6 +44,8 @@ public:
     bool ecrire(const void* donnees, size_t taille);
     bool ecrireTrame(juce::uint32 magie, juce::uint32 tailleDeclaree, const juce::MemoryBlock& charge);
     void fermerClient();
+    // Stops listening (an accepted connection stays), so that nothing can connect again.
+    void fermerEcoute();
 
 private:
     bool lireExactement(void* destination, size_t taille, int ms);

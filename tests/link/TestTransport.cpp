@@ -186,6 +186,7 @@ TEST(Trames, UnPairHostileEstCoupeSansAllouerCeQuIlDeclare)
         DelaiProcessor processeur;
         ASSERT_TRUE(pair.accepter(3000));
         ASSERT_TRUE(pair.lireTrame(3000).has_value()); // the greeting
+        pair.fermerEcoute(); // a dropped instance cannot come straight back
         ASSERT_TRUE(attendre([&] { return processeur.membre.connecte.load(); }, 1000));
 
         const long avant = picMemoireKo();
@@ -217,6 +218,7 @@ TEST(Trames, UnPairQuiPartPendantLEnvoiNeTuePasLeProcessus)
     DelaiProcessor processeur;
     ASSERT_TRUE(pair.accepter(3000));
     ASSERT_TRUE(pair.lireTrame(3000).has_value());
+    pair.fermerEcoute();
     ASSERT_TRUE(attendre([&] { return processeur.membre.connecte.load(); }, 1000));
 
     // Large messages from another thread while the peer goes away without reading them.
@@ -244,6 +246,7 @@ TEST(Trames, UnPairQuiNeLitPlusNeBloquePasLesEnvois)
     DelaiProcessor processeur;
     ASSERT_TRUE(pair.accepter(3000));
     ASSERT_TRUE(pair.lireTrame(3000).has_value());
+    pair.fermerEcoute();
     ASSERT_TRUE(attendre([&] { return processeur.membre.connecte.load(); }, 1000));
 
     // Far more than the socket buffers hold; the peer never reads.
@@ -257,8 +260,9 @@ TEST(Trames, UnPairQuiNeLitPlusNeBloquePasLesEnvois)
         plusLong = std::max(plusLong, maintenantMs() - t);
     }
     const double total = maintenantMs() - debut;
-    EXPECT_LT(plusLong, 2500.0) << "longest send " << plusLong << " ms";
-    EXPECT_LT(total, 10000.0) << "48 sends took " << total << " ms";
+    EXPECT_LT(plusLong, 1500.0) << "longest send " << plusLong << " ms";
+    EXPECT_LT(total, 3000.0) << "48 sends took " << total << " ms";
+    std::cout << "[ info ] longest send to a peer that stopped reading: " << plusLong << " ms\n";
     EXPECT_TRUE(attendre([&] { return !processeur.membre.connecte.load(); }, 2000));
 }
 
