@@ -84,10 +84,14 @@ target_link_libraries(Vastelo
         juce::juce_gui_basics
         juce::juce_dsp
         PkgConfig::CODECS
+        juce::juce_recommended_warning_flags
     PUBLIC
         vastelo_engine
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+        juce::juce_recommended_config_flags)
+
+# Our own sources get the project's warnings (the framework's modules keep their own).
+get_target_property(_avertissements vastelo_avertissements INTERFACE_COMPILE_OPTIONS)
+set_source_files_properties(${_sources_plugin} PROPERTIES COMPILE_OPTIONS "${_avertissements}")
 
 target_compile_options(Vastelo PRIVATE -fno-math-errno)
 

@@ -127,6 +127,10 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     boutonAuto->auClic = [this] { repeindrePied(); };
     addAndMakeVisible(*boutonAuto);
 
+    // Both TIME knobs were made visible above, on top of each other: show only the one that matches
+    // Sync now, rather than leaving the millisecond knob over the note knob until Sync changes.
+    majSync();
+
     setLookAndFeel(&apparence);
     appliquerTheme();
 

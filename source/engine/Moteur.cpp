@@ -3,6 +3,7 @@
 
 #include "Moteur.h"
 
+#include "JeuInstructions.h"
 #include "Noyau.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ double unPole(double secondes, double fs) noexcept
 // the 9 samples the interpolator needs in the past: such times are raised to 87 samples.
 constexpr int RETARD_MIN_LIGNE = 9;
 constexpr int ECHO_MIN = RETARD_MIN_LIGNE + Moteur::LATENCE;
+
 } // namespace
 
 void Moteur::preparer(double frequenceEchantillonnage, int, int)
@@ -37,6 +39,8 @@ void Moteur::preparer(double frequenceEchantillonnage, int, int)
     bandes.bande1x = delai::concevoir(139, 0.0);
     bandes.bande2x = delai::concevoir(31, 0.0);
     bandes.bande4x = delai::concevoir(19, 0.0);
+    arrangerPrises(bandes, prises);
+    jeu = jeuDisponible();
 
     // Room for 6 s of echo, 10 ms of modulation swing below and above, the interpolator's taps and the
     // saturation latency, rounded up to a power of two so a mask wraps the indices.
@@ -45,10 +49,13 @@ void Moteur::preparer(double frequenceEchantillonnage, int, int)
     while (static_cast<double>(longueur) < besoin)
         longueur *= 2;
     for (auto& ligne : lignes)
-        ligne.assign(longueur, 0.0f);
+        ligne.assign(longueur + MIROIR, 0.0f);
     masque = static_cast<int>(longueur - 1);
 
     construireNoyau(noyau);
+    ecartsNoyau.assign(static_cast<size_t>(NOYAU_PHASES * NOYAU_PRISES), 0.0);
+    for (size_t k = 0; k < ecartsNoyau.size(); ++k)
+        ecartsNoyau[k] = noyau[k + NOYAU_PRISES] - noyau[k];
 
     pasWow = DEUX_PI * 0.55 / fs;
     pasFlutterG = DEUX_PI * 6.1 / fs;
@@ -63,6 +70,9 @@ void Moteur::preparer(double frequenceEchantillonnage, int, int)
     coefProfRelache = unPole(0.100, fs);
 
     longueurFondu = std::max(1, static_cast<int>(std::lround(0.05 * fs))); // 50 ms crossfade
+    poidsFondu.resize(static_cast<size_t>(longueurFondu));
+    for (int p = 0; p < longueurFondu; ++p)
+        poidsFondu[static_cast<size_t>(p)] = 0.5 - 0.5 * std::cos(std::numbers::pi * p / longueurFondu);
 
     if (LISSAGE_S > 0.0)
     {
@@ -85,8 +95,7 @@ void Moteur::vider() noexcept
 {
     for (auto& ligne : lignes)
         std::fill(ligne.begin(), ligne.end(), 0.0f);
-    for (auto& s : surech)
-        delai::viderSurech(s);
+    viderSurechStereo(surech);
     ecriture = 0;
     fondu = false;
     positionSegment = 0.0;

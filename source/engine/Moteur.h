@@ -4,6 +4,7 @@
 #include "Filtre.h"
 #include "Reglages.h"
 #include "Surech.h"
+#include "SurechStereo.h"
 
 #include <array>
 #include <atomic>
@@ -106,7 +107,29 @@ class Moteur
 
     void poserCibles(const Reglages& r) noexcept;
     void poserTempsEcho(const Reglages& r) noexcept;
-    template <bool STEREO> void boucle(float* gauche, float* droite, int n, Traces* traces) noexcept;
+
+    // The per-sample loop works through blocks in slices of at most TRANCHE samples: what does not
+    // depend on the feedback loop (ducking gain, modulation shapes) is computed for a whole slice
+    // first, eight samples at a time, then the loop runs sample by sample.
+    static constexpr int TRANCHE = 256;
+    // Raw views of what the loop reads and writes, taken once per block.
+    struct Acces
+    {
+        float* gauche;
+        float* droite;
+        float* traceNiveau;
+        float* traceDucking;
+        float* ligneG;
+        float* ligneD;
+        const double* noyau;
+        const double* ecartsNoyau;
+        const double* poidsFondu;
+        double* actuel;
+        const double* cible;
+    };
+    // One slice [debut, debut + n), n <= TRANCHE. Compiled once per instruction set (JEU: 0 baseline,
+    // 1 AVX2 + FMA, 2 AVX-512), chosen in `preparer` from what the processor offers.
+    template <int JEU, bool STEREO> void boucleVectorielle(const Acces& acces, int debut, int n) noexcept;
 
     // Rate and smoothing.
     double fs = 48000.0;
@@ -127,16 +150,22 @@ class Moteur
     double gainDrive = 1.0;
 
     DemiBandes bandes;
-    std::array<Surech, 2> surech{};
+    PrisesStereo prises;
+    SurechStereo surech;
+    int jeu = 0;
 
     // Delay lines: float storage (the echoes are audio, float precision is plenty and halves the
     // memory), power-of-two length so a mask wraps the indices. `ecriture` is the slot the current
-    // sample will be written to in both lines.
+    // sample will be written to in both lines. Each line carries a copy of its first 16 slots after its
+    // end, so the 16 taps of a read are always one contiguous run.
+    static constexpr int MIROIR = 16;
     std::array<std::vector<float>, 2> lignes;
     int masque = 0;
     int ecriture = 0;
 
     std::vector<double> noyau;
+    std::vector<double> ecartsNoyau; // row i + 1 minus row i, for the interpolation between rows
+    std::vector<double> poidsFondu;  // raised-cosine crossfade weight at each crossfade position
 
     // Echo time, in samples of line delay (the echo arrives LATENCE samples later still).
     double retard = 0.0;
@@ -157,5 +186,12 @@ class Moteur
     double enveloppe = 0.0;
     double profondeurDb = 0.0;
     double coefEnvAttaque = 1.0, coefEnvRelache = 1.0, coefProfAttaque = 1.0, coefProfRelache = 1.0;
+
+    // Per-slice precomputations: echo gain and depth of the ducking, modulation offsets per unit of
+    // depth (left and right) at every sample of the slice.
+    double gainsDucking[TRANCHE] = {};
+    double profondeurs[TRANCHE] = {};
+    double formesG[TRANCHE] = {};
+    double formesD[TRANCHE] = {};
 };
 } // namespace delai

@@ -21,13 +21,11 @@ juce::var instantaneParametres(juce::AudioProcessor& processeur)
     for (auto* p : processeur.getParameters())
     {
         auto* r = dynamic_cast<juce::RangedAudioParameter*>(p);
-        if (r == nullptr)
-            continue;
+        if (r == nullptr) continue;
         const float valeur = r->getValue();
         auto texte = r->getCurrentValueAsText();
         const auto etiquette = r->getLabel();
-        if (etiquette.isNotEmpty() && !texte.endsWith(etiquette))
-            texte << " " << etiquette;
+        if (etiquette.isNotEmpty() && !texte.endsWith(etiquette)) texte << " " << etiquette;
         liste.add(objet({{"id", r->getParameterID()},
                          {"nom", r->getName(40)},
                          {"valeur", static_cast<double>(valeur)},
@@ -41,16 +39,14 @@ juce::var instantaneParametres(juce::AudioProcessor& processeur)
 void reglerNormalise(juce::AudioProcessorValueTreeState& etat, const juce::String& id, float valeur)
 {
     auto* p = etat.getParameter(id);
-    if (p == nullptr || std::isnan(valeur))
-        return;
+    if (p == nullptr || std::isnan(valeur)) return;
     poser(*p, std::clamp(valeur, 0.0f, 1.0f));
 }
 
 void reglerUnites(juce::AudioProcessorValueTreeState& etat, const juce::String& id, float valeur)
 {
     auto* p = etat.getParameter(id);
-    if (p == nullptr || std::isnan(valeur))
-        return;
+    if (p == nullptr || std::isnan(valeur)) return;
     const auto& plage = p->getNormalisableRange();
     poser(*p, p->convertTo0to1(std::clamp(valeur, plage.start, plage.end)));
 }

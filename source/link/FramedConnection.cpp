@@ -28,8 +28,7 @@ void configurer(int fd) noexcept
     // A blocking descriptor: the reader only calls recv once poll has seen data, and writes pass
     // MSG_DONTWAIT and wait with poll, so neither ever blocks beyond its own time limit.
     const int drapeaux = fcntl(fd, F_GETFL, 0);
-    if (drapeaux >= 0)
-        fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
+    if (drapeaux >= 0) fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
 #if defined(SO_NOSIGPIPE)
     const int un = 1;
     setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &un, sizeof(un));
@@ -39,11 +38,11 @@ void configurer(int fd) noexcept
 
 class FramedConnection::Lecteur : public juce::Thread
 {
-public:
+  public:
     explicit Lecteur(FramedConnection& c) : juce::Thread("Lien lecture"), connexion(c) {}
     void run() override { connexion.lire(); }
 
-private:
+  private:
     FramedConnection& connexion;
 };
 
@@ -63,8 +62,7 @@ bool FramedConnection::connectToSocket(const juce::String& hote, int port, int d
     disconnect();
 
     auto nouveau = std::make_unique<juce::StreamingSocket>();
-    if (port < 1 || port > 65535 || !nouveau->connect(hote, port, delaiMs))
-        return false;
+    if (port < 1 || port > 65535 || !nouveau->connect(hote, port, delaiMs)) return false;
 
     configurer(nouveau->getRawSocketHandle());
     {
@@ -90,8 +88,7 @@ void FramedConnection::disconnect()
         std::lock_guard<std::recursive_mutex> l(garde->verrou);
         garde->cible = nullptr;
     }
-    if (lecteur != nullptr)
-        lecteur->signalThreadShouldExit();
+    if (lecteur != nullptr) lecteur->signalThreadShouldExit();
     abandonner();
     if (lecteur != nullptr)
     {
@@ -114,19 +111,18 @@ bool FramedConnection::isConnected() const noexcept
 
 bool FramedConnection::sendMessage(const juce::MemoryBlock& charge)
 {
-    if (charge.getSize() > std::numeric_limits<juce::uint32>::max() - TAILLE_ENTETE)
-        return false;
+    if (charge.getSize() > std::numeric_limits<juce::uint32>::max() - TAILLE_ENTETE) return false;
 
-    const juce::uint32 entete[2] = {juce::ByteOrder::swapIfBigEndian(magie),
-                                    juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(charge.getSize()))};
+    const juce::uint32 entete[2] = {
+        juce::ByteOrder::swapIfBigEndian(magie),
+        juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(charge.getSize()))};
     juce::MemoryBlock trame(TAILLE_ENTETE + charge.getSize());
     trame.copyFrom(entete, 0, TAILLE_ENTETE);
     trame.copyFrom(charge.getData(), TAILLE_ENTETE, charge.getSize());
 
     std::lock_guard<std::mutex> l(verrouEcriture);
     const int fd = descripteur.load();
-    if (!ouvert.load() || fd < 0)
-        return false;
+    if (!ouvert.load() || fd < 0) return false;
 
     const auto* octets = static_cast<const char*>(trame.getData());
     const double limite = juce::Time::getMillisecondCounterHiRes() + DELAI_ECRITURE_MS;
@@ -139,8 +135,7 @@ bool FramedConnection::sendMessage(const juce::MemoryBlock& charge)
             envoye += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         const double reste = limite - juce::Time::getMillisecondCounterHiRes();
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && reste > 0.0)
         {
@@ -161,8 +156,7 @@ void FramedConnection::abandonner() noexcept
     ouvert.store(false);
     // shutdown (not close): the descriptor stays ours until disconnect(), so no other thread can
     // ever write into a recycled descriptor number. It wakes a reader blocked in poll/recv.
-    if (const int fd = descripteur.load(); fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    if (const int fd = descripteur.load(); fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
 bool FramedConnection::lireExactement(void* destination, size_t taille)
@@ -171,26 +165,19 @@ bool FramedConnection::lireExactement(void* destination, size_t taille)
     size_t lu = 0;
     while (lu < taille)
     {
-        if (lecteur->threadShouldExit())
-            return false;
+        if (lecteur->threadShouldExit()) return false;
         const int fd = descripteur.load();
-        if (fd < 0)
-            return false;
+        if (fd < 0) return false;
 
         pollfd attente{fd, POLLIN, 0};
         const int pret = ::poll(&attente, 1, PAS_ATTENTE_MS);
-        if (pret < 0 && errno == EINTR)
-            continue;
-        if (pret < 0)
-            return false;
-        if (pret == 0)
-            continue;
+        if (pret < 0 && errno == EINTR) continue;
+        if (pret < 0) return false;
+        if (pret == 0) continue;
 
         const auto n = ::recv(fd, octets + lu, taille - lu, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false; // closed by the peer, or an error
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false; // closed by the peer, or an error
         lu += static_cast<size_t>(n);
     }
     return true;
@@ -201,28 +188,23 @@ void FramedConnection::lire()
     std::array<juce::uint8, TAILLE_ENTETE> entete{};
     while (!lecteur->threadShouldExit())
     {
-        if (!lireExactement(entete.data(), entete.size()))
-            break;
+        if (!lireExactement(entete.data(), entete.size())) break;
         const auto magic = juce::ByteOrder::littleEndianInt(entete.data());
         const auto taille = juce::ByteOrder::littleEndianInt(entete.data() + 4);
         // A wrong magic number means the stream is not ours or out of step; an oversized length
         // would make us allocate what a peer asks. Either way the connection is dropped before
         // anything is allocated.
-        if (magic != magie || taille > static_cast<juce::uint32>(tailleMax))
-            break;
-        if (taille == 0)
-            continue;
+        if (magic != magie || taille > static_cast<juce::uint32>(tailleMax)) break;
+        if (taille == 0) continue;
 
         juce::MemoryBlock charge(taille);
-        if (!lireExactement(charge.getData(), taille))
-            break;
+        if (!lireExactement(charge.getData(), taille)) break;
         livrer([charge = std::move(charge)](FramedConnection& c) { c.messageReceived(charge); });
     }
 
     const bool voulu = lecteur->threadShouldExit();
     abandonner();
-    if (!voulu)
-        livrer([](FramedConnection& c) { c.connectionLost(); });
+    if (!voulu) livrer([](FramedConnection& c) { c.connectionLost(); });
 }
 
 void FramedConnection::livrer(std::function<void(FramedConnection&)> appel)
@@ -230,8 +212,7 @@ void FramedConnection::livrer(std::function<void(FramedConnection&)> appel)
     auto executer = [g = garde, appel = std::move(appel)]
     {
         std::lock_guard<std::recursive_mutex> l(g->verrou);
-        if (g->cible != nullptr)
-            appel(*g->cible);
+        if (g->cible != nullptr) appel(*g->cible);
     };
     if (surFilMessages)
         juce::MessageManager::callAsync(std::move(executer));

@@ -25,7 +25,7 @@ namespace korvane::reseau
 // has returned no callback will run. Subclasses must call disconnect() in their destructor.
 class FramedConnection
 {
-public:
+  public:
     // Largest payload accepted from a peer. Link messages are a few kilobytes at most.
     static constexpr int TAILLE_MAX_DEFAUT = 1 << 20;
     // A message that cannot be written whole within this time drops the connection (a peer
@@ -44,12 +44,12 @@ public:
     // Sends one framed message; false (and the connection is dropped) when it cannot be written.
     bool sendMessage(const juce::MemoryBlock& charge);
 
-protected:
+  protected:
     virtual void connectionMade() = 0;
     virtual void connectionLost() = 0;
     virtual void messageReceived(const juce::MemoryBlock& charge) = 0;
 
-private:
+  private:
     class Lecteur;
     // Shared with posted callbacks: lets a callback find out whether its connection still lives.
     struct Garde

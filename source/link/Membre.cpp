@@ -15,11 +15,9 @@ namespace
 // values beyond the float range are limited to it (the conversion would be undefined).
 bool enNombre(const juce::var& v, float& x) noexcept
 {
-    if (!(v.isInt() || v.isInt64() || v.isDouble() || v.isBool()))
-        return false;
+    if (!(v.isInt() || v.isInt64() || v.isDouble() || v.isBool())) return false;
     double d = static_cast<double>(v);
-    if (std::isfinite(d))
-        d = std::clamp(d, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+    if (std::isfinite(d)) d = std::clamp(d, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
     x = static_cast<float>(d);
     return true;
 }
@@ -33,23 +31,20 @@ juce::MemoryBlock charge(const juce::var& message)
 
 int portDepuisTexte(const char* texte) noexcept
 {
-    if (texte == nullptr)
-        return PORT_DEFAUT;
+    if (texte == nullptr) return PORT_DEFAUT;
     const char* debut = texte;
     const char* fin = texte + std::strlen(texte);
     while (debut < fin && std::isspace(static_cast<unsigned char>(*debut)))
         ++debut;
     while (fin > debut && std::isspace(static_cast<unsigned char>(fin[-1])))
         --fin;
-    if (debut < fin && *debut == '+')
-        ++debut;
+    if (debut < fin && *debut == '+') ++debut;
 
     long long valeur = 0;
     const auto [ou, erreur] = std::from_chars(debut, fin, valeur);
     if (erreur != std::errc() || ou != fin || debut == fin)
         valeur = 0; // not a number (or out of any integer range)
-    if (valeur >= 1025 && valeur + NOMBRE_PORTS - 1 <= 65535)
-        return static_cast<int>(valeur);
+    if (valeur >= 1025 && valeur + NOMBRE_PORTS - 1 <= 65535) return static_cast<int>(valeur);
     return PORT_DEFAUT;
 }
 
@@ -89,11 +84,9 @@ void Membre::run()
                 // A connection whose socket failed before its loss was reported (or whose loss
                 // arrived before `connecte` was set) must not keep the member "connected".
                 std::lock_guard<std::mutex> l(verrou);
-                if (connexion == nullptr || !connexion->isConnected())
-                    connecte.store(false);
+                if (connexion == nullptr || !connexion->isConnected()) connecte.store(false);
             }
-            if (!connecte.load())
-                continue; // search again at once
+            if (!connecte.load()) continue; // search again at once
 
             publierReglages();
             wait(ATTENTE_CONNECTE_MS);
@@ -101,8 +94,7 @@ void Membre::run()
         }
 
         const bool trouve = chercher();
-        if (trouve)
-            saluer();
+        if (trouve) saluer();
         wait(trouve ? ATTENTE_CONNECTE_MS : ATTENTE_RECHERCHE_MS);
     }
 }
@@ -143,8 +135,7 @@ void Membre::saluer()
     dernierEnvoi = texteJson(parametres);
 
     std::lock_guard<std::mutex> l(verrou);
-    if (connexion == nullptr)
-        return;
+    if (connexion == nullptr) return;
     connexion->sendMessage(charge(objet({{"type", "bonjour"},
                                          {"id", idInstance},
                                          {"plugin", nomPlugin},
@@ -157,12 +148,10 @@ void Membre::saluer()
 
 void Membre::publierReglages()
 {
-    if (!fournisseur)
-        return;
+    if (!fournisseur) return;
     const juce::var instantane = fournisseur();
     const auto texte = texteJson(instantane);
-    if (texte == dernierEnvoi)
-        return;
+    if (texte == dernierEnvoi) return;
     dernierEnvoi = texte;
     envoyer(objet({{"type", "parametres"}, {"parametres", instantane}}));
 }
@@ -171,8 +160,7 @@ void Membre::envoyer(const juce::var& message)
 {
     const auto bloc = charge(message);
     std::lock_guard<std::mutex> l(verrou);
-    if (connexion != nullptr && connecte.load())
-        connexion->sendMessage(bloc);
+    if (connexion != nullptr && connecte.load()) connexion->sendMessage(bloc);
 }
 
 void Membre::recevoir(const juce::var& message)
@@ -186,8 +174,7 @@ void Membre::recevoir(const juce::var& message)
         if (o != nullptr && o->hasProperty("brut"))
         {
             // "brut" wins over "valeur"; a value of the wrong type sets nothing.
-            if (reglerBrut && enNombre(message["brut"], x))
-                reglerBrut(id, x);
+            if (reglerBrut && enNombre(message["brut"], x)) reglerBrut(id, x);
         }
         else if (reglerValeur)
         {
@@ -218,8 +205,7 @@ void Membre::Connexion::connectionLost()
 {
     // Only the current connection speaks for the member: a replaced one is already gone.
     std::lock_guard<std::mutex> l(membre.verrou);
-    if (membre.connexion.get() == this)
-        membre.connecte.store(false);
+    if (membre.connexion.get() == this) membre.connecte.store(false);
 }
 
 void Membre::Connexion::messageReceived(const juce::MemoryBlock& donnees)

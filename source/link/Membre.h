@@ -34,14 +34,14 @@ int premierPort();
 // send. The functions and strings are set before the thread starts and only read afterwards.
 class Membre : public juce::Thread
 {
-public:
+  public:
     class Connexion;
 
     static constexpr juce::uint32 MAGIE = 0x4B4F5256; // "KORV" as a little-endian header word
-    static constexpr int DELAI_ESSAI_MS = 250;         // per port while searching
-    static constexpr int ATTENTE_RECHERCHE_MS = 2000;  // between two searches
-    static constexpr int ATTENTE_CONNECTE_MS = 250;    // between two snapshot checks
-    static constexpr int DELAI_ARRET_MS = 3000;        // longest wait for the thread on shutdown
+    static constexpr int DELAI_ESSAI_MS = 250;        // per port while searching
+    static constexpr int ATTENTE_RECHERCHE_MS = 2000; // between two searches
+    static constexpr int ATTENTE_CONNECTE_MS = 250;   // between two snapshot checks
+    static constexpr int DELAI_ARRET_MS = 3000;       // longest wait for the thread on shutdown
 
     Membre();
     ~Membre() override;
@@ -74,9 +74,9 @@ public:
     // different ports (tests); read at the start of every search.
     std::atomic<int> portDepart{0};
 
-private:
-    bool chercher();       // one pass over the ports; true when connected
-    void saluer();         // sends "bonjour" on a new connection
+  private:
+    bool chercher();        // one pass over the ports; true when connected
+    void saluer();          // sends "bonjour" on a new connection
     void publierReglages(); // sends "parametres" when the snapshot changed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Membre)
@@ -85,11 +85,11 @@ private:
 // The connection to the analyser: the link's framing, with the callbacks forwarded to its member.
 class Membre::Connexion : public FramedConnection
 {
-public:
+  public:
     explicit Connexion(Membre& m);
     ~Connexion() override;
 
-private:
+  private:
     void connectionMade() override {}
     void connectionLost() override;
     void messageReceived(const juce::MemoryBlock& charge) override;

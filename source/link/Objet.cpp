@@ -28,8 +28,7 @@ int profondeur(const char* texte, size_t taille, int limite) noexcept
         else if (c == '[' || c == '{')
         {
             plusProfond = std::max(plusProfond, ++niveau);
-            if (plusProfond > limite)
-                return plusProfond;
+            if (plusProfond > limite) return plusProfond;
         }
         else if ((c == ']' || c == '}') && niveau > 0)
             --niveau;
@@ -55,14 +54,10 @@ juce::var lireMessage(const juce::MemoryBlock& charge)
 {
     const auto* texte = static_cast<const char*>(charge.getData());
     const size_t taille = charge.getSize();
-    if (taille == 0 || taille > static_cast<size_t>(std::numeric_limits<int>::max()))
-        return {};
-    if (std::memchr(texte, 0, taille) != nullptr)
-        return {};
-    if (!juce::CharPointer_UTF8::isValidString(texte, static_cast<int>(taille)))
-        return {};
-    if (profondeur(texte, taille, PROFONDEUR_MAX) > PROFONDEUR_MAX)
-        return {};
+    if (taille == 0 || taille > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
+    if (std::memchr(texte, 0, taille) != nullptr) return {};
+    if (!juce::CharPointer_UTF8::isValidString(texte, static_cast<int>(taille))) return {};
+    if (profondeur(texte, taille, PROFONDEUR_MAX) > PROFONDEUR_MAX) return {};
 
     juce::var resultat;
     if (juce::JSON::parse(juce::String::fromUTF8(texte, static_cast<int>(taille)), resultat).failed())

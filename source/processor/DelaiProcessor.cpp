@@ -1,7 +1,9 @@
 #include "DelaiProcessor.h"
 
 #include "Brancher.h"
+#include "Calcul.h"
 #include "FilMesures.h"
+#include "PluginEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,18 @@ DelaiProcessor::DelaiProcessor()
     membre.logiciel = hote.isNotEmpty() ? hote : juce::String("Unknown");
     korvane::reseau::brancher(membre, etat);
     membre.startThread(juce::Thread::Priority::low);
+
+    // Auto's calculation, run on its worker thread: the recording, the host's track name (held by
+    // the link member, read under its lock) and the host tempo (0 = unknown).
+    autoReglage.fonctionCalcul = [this](const juce::AudioBuffer<float>& son, double frequence) {
+        juce::String piste;
+        {
+            std::lock_guard<std::mutex> verrou(membre.verrou);
+            piste = membre.nomPiste;
+        }
+        const double tempo = tempoConnu.load() ? tempoHote.load() : 0.0;
+        return delai::autodelai::calculer(son, frequence, piste, tempo);
+    };
 }
 
 DelaiProcessor::~DelaiProcessor()
@@ -78,7 +92,7 @@ DelaiProcessor::~DelaiProcessor()
 
 juce::AudioProcessorEditor* DelaiProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new DelaiEditor(*this);
 }
 
 bool DelaiProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -107,6 +121,9 @@ void DelaiProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     pasMesure = std::max(1, static_cast<int>(std::lround(0.01 * sampleRate)));
     comptePas = 0;
     pasEntree = pasEchos = pasDucking = 0.0f;
+
+    // Six seconds of capture for Auto, as wide as the engine's input.
+    autoReglage.preparer(sampleRate, canauxMoteur());
 }
 
 void DelaiProcessor::reset()
@@ -142,7 +159,11 @@ bool DelaiProcessor::debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) n
 {
     for (int c = canaux; c < buffer.getNumChannels(); ++c)
         buffer.clear(c, 0, buffer.getNumSamples());
-    return buffer.getNumSamples() > 0 && buffer.getNumChannels() >= canaux;
+    if (buffer.getNumSamples() <= 0 || buffer.getNumChannels() < canaux)
+        return false;
+    // Auto copies the block only while a listening pass runs (one atomic load otherwise).
+    autoReglage.ecouter(buffer);
+    return true;
 }
 
 void DelaiProcessor::lireTempoHote() noexcept

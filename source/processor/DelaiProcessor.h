@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "Auto.h"
 #include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
@@ -110,5 +111,11 @@ private:
     float pasEchos = 0.0f;
     float pasDucking = 0.0f;
 
+public:
+    // The auto-setting controller. Declared last so that it goes first: its timer stops and its
+    // worker is joined while everything the calculation reads (tempo, track name) still exists.
+    korvane::autoreglage::Auto autoReglage;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DelaiProcessor)
 };

@@ -17,8 +17,7 @@ void DelaiProcessor::FilMesures::run()
     while (!threadShouldExit())
     {
         wait(PERIODE_MS);
-        if (threadShouldExit())
-            break;
+        if (threadShouldExit()) break;
         tour();
     }
 }
@@ -41,12 +40,9 @@ void DelaiProcessor::FilMesures::tour()
     const double somme = processeur.sommeDucking.exchange(0.0);
     const std::int64_t n = processeur.nbDucking.exchange(0);
 
-    if (!processeur.membre.connecte.load())
-        return;
-    if (juce::Time::getMillisecondCounterHiRes() - processeur.dernierSonMs.load() >= SILENCE_MS)
-        return;
-    if (n <= 0)
-        return; // no audio processed since the last turn
+    if (!processeur.membre.connecte.load()) return;
+    if (juce::Time::getMillisecondCounterHiRes() - processeur.dernierSonMs.load() >= SILENCE_MS) return;
+    if (n <= 0) return; // no audio processed since the last turn
 
     processeur.membre.envoyer(korvane::reseau::objet({{"type", "mesures"},
                                                       {"entree", enDecibels(entree)},

@@ -7,7 +7,7 @@
 // sends them with the echo time and tempo as a "mesures" message.
 class DelaiProcessor::FilMesures : public juce::Thread
 {
-public:
+  public:
     static constexpr int PERIODE_MS = 300;
     // Reports stop this long after the last block whose input peak exceeded 0.001.
     static constexpr double SILENCE_MS = 1000.0;
@@ -22,7 +22,7 @@ public:
     // A linear peak in dBFS, single precision, never below PLANCHER_DB.
     static float enDecibels(float pic) noexcept;
 
-private:
+  private:
     void tour(); // one read of the accumulators, and a report when due
 
     DelaiProcessor& processeur;

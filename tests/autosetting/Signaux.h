@@ -47,12 +47,14 @@ inline void ajouterSinus(juce::AudioBuffer<float>& b, double fs, double hertz, f
 }
 
 // Voice-like: syllables of 150 ms (a 200–260 Hz voiced tone with harmonics up to 3 kHz, 1/k
-// amplitudes, raised-sine envelope) starting `syllabesParS` times a second, silence between.
+// amplitudes, raised-sine envelope) starting `syllabesParS` times a second. Between them, silence,
+// or with `fond` > 0 a steady 1 kHz room tone of that amplitude.
 inline juce::AudioBuffer<float> voix(int canaux, double fs, double secondes, double syllabesParS = 3.5,
-                                     float amplitude = 0.3f)
+                                     float amplitude = 0.3f, float fond = 0.0f)
 {
     juce::AudioBuffer<float> b(canaux, enEchantillons(secondes, fs));
     b.clear();
+    if (fond > 0.0f) ajouterSinus(b, fs, 1000.0, fond, 0.0, secondes);
     const double periode = 1.0 / syllabesParS, duree = 0.15;
     int numero = 0;
     for (double t0 = 0.02; t0 + duree < secondes; t0 += periode, ++numero)
@@ -68,7 +70,7 @@ inline juce::AudioBuffer<float> voix(int canaux, double fs, double secondes, dou
                 x += std::sin(2.0 * PI * k * f0 * t) / k;
             const auto v = static_cast<float>(amplitude * 0.5 * enveloppe * x);
             for (int c = 0; c < canaux; ++c)
-                b.setSample(c, debut + i, v);
+                b.addSample(c, debut + i, v);
         }
     }
     return b;

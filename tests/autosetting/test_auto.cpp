@@ -296,8 +296,8 @@ TEST_F(AutoTest, VoicePassAppliesTheProposalAndASecondClickRestores)
 
     cliquer();
     ASSERT_EQ(a.phase.load(), ar::ecoute);
-    // The syllables' silent gaps are not recorded: twelve seconds of singing fill six of capture.
-    auto voix = signaux::voix(2, FS, 12.0);
+    // Six seconds of singing over a quiet room tone (−54 dBFS, so no block is skipped).
+    auto voix = signaux::voix(2, FS, 6.0, 3.5, 0.3f, 0.002f);
     jouer(voix);
     ASSERT_EQ(a.ecrits.load(), a.enregistrement.getNumSamples());
     EXPECT_FALSE(a.enEcoute.load());
@@ -309,6 +309,7 @@ TEST_F(AutoTest, VoicePassAppliesTheProposalAndASecondClickRestores)
     const auto attendu = delai::autodelai::calculer(a.copie, FS, {}, 98.0);
     ASSERT_EQ(attendu.reglages.size(), 13u);
     std::cout << "    summary: " << texte(message()) << "\n";
+    EXPECT_TRUE(message().startsWith("Voix (")) << texte(message());
     EXPECT_EQ(texte(message()), texte(attendu.resume));
     for (const auto& [id, v] : attendu.reglages)
         EXPECT_NEAR(valeur(id), v, 1e-3) << id;

@@ -72,17 +72,26 @@ TEST_F(Editeur, LeBoutonTimeSuitSync)
     EXPECT_TRUE(editeur->selecteurRythme->actif);
 }
 
-TEST(EditeurOuverture, SyncEteintALOuvertureMontreLesMillisecondesDesLePremierTic)
+TEST(EditeurOuverture, UnSeulBoutonTimeVisibleDesLOuverture)
 {
-    DelaiProcessor p;
-    hote::HoteTest h(p);
-    h.regler("sync", 0.0f);
-    DelaiEditor e(p);
-    e.setVisible(true);
-    e.timerCallback();
-    EXPECT_FALSE(e.boutonNote->isVisible());
-    EXPECT_TRUE(e.boutonTemps->isVisible());
-    EXPECT_FALSE(e.selecteurRythme->actif);
+    for (const bool sync : {true, false})
+    {
+        DelaiProcessor p;
+        hote::HoteTest h(p);
+        h.regler("sync", sync ? 1.0f : 0.0f);
+        DelaiEditor e(p);
+        e.setVisible(true);
+        for (const char* moment : {"before the first tick", "after it"})
+        {
+            EXPECT_EQ(e.boutonNote->isVisible(), sync) << moment;
+            EXPECT_EQ(e.boutonTemps->isVisible(), !sync) << moment;
+            EXPECT_EQ(e.selecteurRythme->actif, sync) << moment;
+            // The visible knob is the one that takes the mouse.
+            const auto centre = e.getLocalArea(e.boutonNote.get(), e.boutonNote->curseur.getBounds()).getCentre();
+            EXPECT_EQ(e.getComponentAt(centre), sync ? &e.boutonNote->curseur : &e.boutonTemps->curseur) << moment;
+            e.timerCallback();
+        }
+    }
 }
 
 TEST_F(Editeur, UnChangementDeTempoRepeintLesBoutonsTimeEtLePied)

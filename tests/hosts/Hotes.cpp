@@ -24,8 +24,7 @@ std::unique_ptr<juce::XmlElement> chercherBloc(const juce::MemoryBlock& octets)
     const auto* debut = static_cast<const char*>(octets.getData());
     const auto* fin = debut + octets.getSize();
     const auto* trouve = std::search(debut, fin, MAGIE, MAGIE + 4);
-    if (trouve == fin)
-        return nullptr;
+    if (trouve == fin) return nullptr;
     return juce::AudioProcessor::getXmlFromBinary(trouve, static_cast<int>(fin - trouve));
 }
 } // namespace
@@ -54,8 +53,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TeteLecture::getPosition() con
 
 Instance::~Instance()
 {
-    if (plugin != nullptr)
-        plugin->releaseResources();
+    if (plugin != nullptr) plugin->releaseResources();
     plugin.reset();
     format.reset();
 }
@@ -63,8 +61,7 @@ Instance::~Instance()
 juce::AudioProcessorParameter* Instance::parametre(const juce::String& nom) const
 {
     for (auto* p : plugin->getParameters())
-        if (p->getName(256) == nom)
-            return p;
+        if (p->getName(256) == nom) return p;
     return nullptr;
 }
 
@@ -133,7 +130,8 @@ Instance charger(Format f, double bpm)
         // The LV2 world finds plug-ins by URI on its search path: the folder that holds the bundle.
         auto lv2 = std::make_unique<juce::LV2PluginFormat>();
         const juce::File bundle(VASTELO_LV2_BUNDLE);
-        lv2->searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), true, false);
+        lv2->searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), true,
+                                   false);
         lv2->findAllTypesForFile(types, VASTELO_LV2_URI);
         inst.format = std::move(lv2);
     }
@@ -174,8 +172,7 @@ int picDans(const juce::AudioBuffer<float>& b, int canal, int debut, int fin)
     fin = std::min(fin, b.getNumSamples());
     int meilleur = debut;
     for (int i = debut; i < fin; ++i)
-        if (std::abs(x[i]) > std::abs(x[meilleur]))
-            meilleur = i;
+        if (std::abs(x[i]) > std::abs(x[meilleur])) meilleur = i;
     return meilleur;
 }
 
@@ -188,13 +185,13 @@ float niveauDans(const juce::AudioBuffer<float>& b, int canal, int debut, int fi
 std::unique_ptr<juce::XmlElement> etatPlugin(const juce::MemoryBlock& etatHote)
 {
     // VST3 host: XML "VST3PluginState" whose "IComponent" child is the component's state in base 64.
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary(etatHote.getData(), static_cast<int>(etatHote.getSize())))
+    if (auto xml =
+            juce::AudioProcessor::getXmlFromBinary(etatHote.getData(), static_cast<int>(etatHote.getSize())))
     {
         if (auto* composant = xml->getChildByName("IComponent"))
         {
             juce::MemoryBlock octets;
-            if (octets.fromBase64Encoding(composant->getAllSubText()))
-                return chercherBloc(octets);
+            if (octets.fromBase64Encoding(composant->getAllSubText())) return chercherBloc(octets);
         }
         return nullptr;
     }
@@ -202,15 +199,12 @@ std::unique_ptr<juce::XmlElement> etatPlugin(const juce::MemoryBlock& etatHote)
     // LV2 host: Turtle text; the plug-in's block is the base-64 string stored under "…:StateString".
     const auto texte = etatHote.toString();
     const int cle = texte.indexOf("StateString");
-    if (cle < 0)
-        return chercherBloc(etatHote);
+    if (cle < 0) return chercherBloc(etatHote);
     const int ouvre = texte.indexOfChar(cle, '"');
     const int ferme = ouvre < 0 ? -1 : texte.indexOfChar(ouvre + 1, '"');
-    if (ferme < 0)
-        return nullptr;
+    if (ferme < 0) return nullptr;
     juce::MemoryBlock octets;
-    if (!octets.fromBase64Encoding(texte.substring(ouvre + 1, ferme)))
-        return nullptr;
+    if (!octets.fromBase64Encoding(texte.substring(ouvre + 1, ferme))) return nullptr;
     return chercherBloc(octets);
 }
 

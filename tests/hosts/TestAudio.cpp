@@ -13,15 +13,16 @@ using hotes::Format;
 
 namespace
 {
-constexpr int DEBUT = 1000;    // index of the impulse in a rendered buffer
-constexpr int REPOS = 24000;   // 0.5 s of silence after a change: glides (20 ms), crossfade (50 ms)
-constexpr int TOLERANCE = 1;   // samples: the echo time is a whole number of samples
+constexpr int DEBUT = 1000;  // index of the impulse in a rendered buffer
+constexpr int REPOS = 24000; // 0.5 s of silence after a change: glides (20 ms), crossfade (50 ms)
+constexpr int TOLERANCE = 1; // samples: the echo time is a whole number of samples
 
 // Renders an impulse (`gauche`, `droite`) and returns the output, long enough for `duree` samples
-// of echoes after it.
+// of echoes after it. The silence before it is longer than `duree` too: a delay line keeps its
+// past input, and a longer echo time replays an earlier impulse still in it.
 juce::AudioBuffer<float> rendreImpulsion(const hotes::Instance& inst, int duree, float gauche, float droite)
 {
-    inst.silence(REPOS);
+    inst.silence(REPOS + duree);
     return inst.traiter(hotes::impulsion(DEBUT + duree + 2000, DEBUT, gauche, droite));
 }
 
@@ -31,13 +32,14 @@ int premierEcho(const juce::AudioBuffer<float>& sortie)
 {
     const int debut = DEBUT + 100;
     const int fin = sortie.getNumSamples();
-    const int canal = hotes::niveauDans(sortie, 0, debut, fin) >= hotes::niveauDans(sortie, 1, debut, fin) ? 0 : 1;
+    const int canal =
+        hotes::niveauDans(sortie, 0, debut, fin) >= hotes::niveauDans(sortie, 1, debut, fin) ? 0 : 1;
     return hotes::picDans(sortie, canal, debut, fin) - DEBUT;
 }
 
 // Sets item `i` of a choice the way the brief's hosts do and checks the host took it.
-void poserItem(const hotes::Instance& inst, Format f, const juce::String& nom, const std::vector<const char*>& items,
-               size_t i)
+void poserItem(const hotes::Instance& inst, Format f, const juce::String& nom,
+               const std::vector<const char*>& items, size_t i)
 {
     auto* p = inst.parametre(nom);
     ASSERT_NE(p, nullptr) << nom;
@@ -152,9 +154,8 @@ TEST_P(Audio, ChaqueModeSeChoisitLuiMeme)
         // An impulse on the left only; feedback 50 % gives a second echo.
         inst.silence(3 * T); // let the previous mode's echoes die out (50 % a pass)
         const auto sortie = rendreImpulsion(inst, 2 * T, 0.5f, 0.0f);
-        auto niveau = [&](int canal, int k) {
-            return hotes::niveauDans(sortie, canal, DEBUT + k * T - 30, DEBUT + k * T + 30);
-        };
+        auto niveau = [&](int canal, int k)
+        { return hotes::niveauDans(sortie, canal, DEBUT + k * T - 30, DEBUT + k * T + 30); };
         const float g1 = niveau(0, 1), d1 = niveau(1, 1), g2 = niveau(0, 2), d2 = niveau(1, 2);
         testing::Message mesures;
         mesures << "first echo L " << g1 << " R " << d1 << ", second L " << g2 << " R " << d2;
@@ -183,5 +184,5 @@ TEST_P(Audio, ChaqueModeSeChoisitLuiMeme)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Audio, testing::Values(Format::vst3, Format::lv2),
-                         [](const auto& info) { return std::string(hotes::nomFormat(info.param)); });
+                         [](const auto& cas) { return std::string(hotes::nomFormat(cas.param)); });
 } // namespace

@@ -59,15 +59,22 @@ TEST_P(Chargement, LeHoteVoitLesQuatorzeParametres)
     else
     {
         // LV2 parameters are patch properties named <URI>:<id>; this host lists them sorted by
-        // URI, so the check is that every row is there under its own property and name.
-        ASSERT_EQ(params.size(), 14);
+        // URI after its own bypass (the bundle's lv2:enabled port), so the check is that every
+        // row is there under its own property and name.
+        juce::StringArray noms;
+        for (auto* p : params)
+            noms.add(p->getName(256));
+        ASSERT_EQ(params.size(), 15) << noms.joinIntoString(", ").toStdString();
+        ASSERT_NE(inst->getBypassParameter(), nullptr);
+        EXPECT_EQ(inst->getBypassParameter()->getName(256), "Bypass");
         for (const auto& ligne : TABLE)
         {
             auto* p = inst.parametre(ligne.nom);
             ASSERT_NE(p, nullptr) << "no parameter named " << ligne.nom;
             auto* hote = dynamic_cast<juce::HostedAudioProcessorParameter*>(p);
             ASSERT_NE(hote, nullptr);
-            EXPECT_EQ(hote->getParameterID(), juce::String("des:" VASTELO_LV2_URI ":") + ligne.id) << ligne.nom;
+            EXPECT_EQ(hote->getParameterID(), juce::String("des:" VASTELO_LV2_URI ":") + ligne.id)
+                << ligne.nom;
         }
     }
 }
@@ -105,13 +112,15 @@ TEST_P(Chargement, TextesDesValeurs)
                        {"Sync", "Off", "Off", "Off"}};
     for (const auto& c : cas)
     {
-        if (c.entree != nullptr)
-            inst.poserTexte(c.nom, c.entree);
+        if (c.entree != nullptr) inst.poserTexte(c.nom, c.entree);
         const auto texte = inst.texte(c.nom);
         const juce::String attendu(f == Format::vst3 ? c.vst3 : c.lv2);
-        const auto contexte = juce::String(c.nom) + (c.entree != nullptr ? " set from " + juce::String(c.entree) : " at its default");
+        const auto contexte =
+            juce::String(c.nom) +
+            (c.entree != nullptr ? " set from " + juce::String(c.entree) : " at its default");
         if (f == Format::lv2 && attendu.containsOnly("0123456789.-"))
-            EXPECT_NEAR(texte.getDoubleValue(), attendu.getDoubleValue(), 1e-3) << contexte << ": \"" << texte << "\"";
+            EXPECT_NEAR(texte.getDoubleValue(), attendu.getDoubleValue(), 1e-3)
+                << contexte << ": \"" << texte << "\"";
         else
             EXPECT_EQ(texte, attendu) << contexte;
     }
@@ -127,5 +136,5 @@ TEST(ChargementVst3, DureeDeTraineALaValeurParDefaut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Chargement, testing::Values(Format::vst3, Format::lv2),
-                         [](const auto& info) { return std::string(hotes::nomFormat(info.param)); });
+                         [](const auto& cas) { return std::string(hotes::nomFormat(cas.param)); });
 } // namespace

@@ -26,11 +26,16 @@ TEST_P(Etat, AllerRetourDansUneNouvelleInstance)
         const char* id;
         double sauve;
     };
-    const Cas cas[] = {{"Sync", "Off", "sync", 0.0},          {"Note", "1/8", "note", 2.0},
-                       {"Rhythm", "Dotted", "rythme", 1.0},   {"Time", "450", "temps", 450.0},
-                       {"Feedback", "60", "feedback", 60.0},  {"Mode", "Stereo", "mode", 1.0},
-                       {"High Cut", "5000", "coupeHaut", 5000.0}, {"Low Cut", "300", "coupeBas", 300.0},
-                       {"Width", "40", "largeur", 40.0},      {"Output", "3", "sortie", 3.0}};
+    const Cas cas[] = {{"Sync", "Off", "sync", 0.0},
+                       {"Note", "1/8", "note", 2.0},
+                       {"Rhythm", "Dotted", "rythme", 1.0},
+                       {"Time", "450", "temps", 450.0},
+                       {"Feedback", "60", "feedback", 60.0},
+                       {"Mode", "Stereo", "mode", 1.0},
+                       {"High Cut", "5000", "coupeHaut", 5000.0},
+                       {"Low Cut", "300", "coupeBas", 300.0},
+                       {"Width", "40", "largeur", 40.0},
+                       {"Output", "3", "sortie", 3.0}};
     for (const auto& c : cas)
         source.poserTexte(c.nom, c.texte);
     source.silence(2 * hotes::BLOC); // the plug-in receives host changes with the audio
@@ -38,7 +43,8 @@ TEST_P(Etat, AllerRetourDansUneNouvelleInstance)
     juce::MemoryBlock etat;
     source->getStateInformation(etat);
     const auto xml = hotes::etatPlugin(etat);
-    ASSERT_NE(xml, nullptr) << "no plug-in state inside the host's " << f << " block of " << etat.getSize() << " bytes";
+    ASSERT_NE(xml, nullptr) << "no plug-in state inside the host's " << f << " block of " << etat.getSize()
+                            << " bytes";
     for (const auto& c : cas)
     {
         const auto v = hotes::valeurSauvee(*xml, c.id);
@@ -59,7 +65,8 @@ TEST_P(Etat, AllerRetourDansUneNouvelleInstance)
     {
         EXPECT_EQ(apres[i]->getName(256), avant[i]->getName(256));
         EXPECT_NEAR(apres[i]->getValue(), avant[i]->getValue(), 1e-5f) << avant[i]->getName(256);
-        EXPECT_EQ(apres[i]->getText(apres[i]->getValue(), 1024), avant[i]->getText(avant[i]->getValue(), 1024))
+        EXPECT_EQ(apres[i]->getText(apres[i]->getValue(), 1024),
+                  avant[i]->getText(avant[i]->getValue(), 1024))
             << avant[i]->getName(256);
     }
 
@@ -69,9 +76,9 @@ TEST_P(Etat, AllerRetourDansUneNouvelleInstance)
     const auto xml2 = hotes::etatPlugin(etat2);
     ASSERT_NE(xml2, nullptr);
     EXPECT_TRUE(xml2->isEquivalentTo(xml.get(), false)) << xml->toString().toStdString() << "\nvs\n"
-                                                          << xml2->toString().toStdString();
+                                                        << xml2->toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Etat, testing::Values(Format::vst3, Format::lv2),
-                         [](const auto& info) { return std::string(hotes::nomFormat(info.param)); });
+                         [](const auto& cas) { return std::string(hotes::nomFormat(cas.param)); });
 } // namespace

@@ -32,8 +32,7 @@ int choisirBase()
         bool libres = true;
         for (int p = base; p < base + 7 && libres; ++p) // the six, and the one just past them
             libres = portLibre(p);
-        if (libres)
-            return base;
+        if (libres) return base;
     }
     return 0;
 }
@@ -65,8 +64,7 @@ bool attendre(const std::function<bool()>& condition, int ms)
     const double fin = maintenantMs() + ms;
     while (!condition())
     {
-        if (maintenantMs() > fin)
-            return false;
+        if (maintenantMs() > fin) return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
     return true;
@@ -83,8 +81,7 @@ std::vector<juce::var> deType(const AnalyserServer& serveur, const juce::String&
 {
     std::vector<juce::var> resultat;
     for (const auto& r : serveur.received())
-        if (r.message["type"].toString() == type)
-            resultat.push_back(r.message);
+        if (r.message["type"].toString() == type) resultat.push_back(r.message);
     return resultat;
 }
 
@@ -106,8 +103,7 @@ bool PairBrut::ecoute() const
 
 bool PairBrut::accepter(int ms)
 {
-    if (auditeur.waitUntilReady(true, ms) != 1)
-        return false;
+    if (auditeur.waitUntilReady(true, ms) != 1) return false;
     client.reset(auditeur.waitForNextConnection());
     return client != nullptr;
 }
@@ -119,13 +115,10 @@ bool PairBrut::lireExactement(void* destination, size_t taille, int ms)
     const double fin = maintenantMs() + ms;
     while (lu < taille)
     {
-        if (client == nullptr || maintenantMs() > fin)
-            return false;
-        if (client->waitUntilReady(true, 20) != 1)
-            continue;
+        if (client == nullptr || maintenantMs() > fin) return false;
+        if (client->waitUntilReady(true, 20) != 1) continue;
         const int n = client->read(octets + lu, static_cast<int>(taille - lu), false);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         lu += static_cast<size_t>(n);
     }
     return true;
@@ -134,11 +127,9 @@ bool PairBrut::lireExactement(void* destination, size_t taille, int ms)
 std::optional<juce::MemoryBlock> PairBrut::lireTrame(int ms)
 {
     juce::uint8 entete[8];
-    if (!lireExactement(entete, sizeof(entete), ms))
-        return std::nullopt;
+    if (!lireExactement(entete, sizeof(entete), ms)) return std::nullopt;
     juce::MemoryBlock charge(juce::ByteOrder::littleEndianInt(entete + 4));
-    if (!lireExactement(charge.getData(), charge.getSize(), ms))
-        return std::nullopt;
+    if (!lireExactement(charge.getData(), charge.getSize(), ms)) return std::nullopt;
     return charge;
 }
 
@@ -149,14 +140,15 @@ bool PairBrut::ecrire(const void* donnees, size_t taille)
 
 bool PairBrut::ecrireTrame(juce::uint32 magie, juce::uint32 tailleDeclaree, const juce::MemoryBlock& charge)
 {
-    const juce::uint32 entete[2] = {juce::ByteOrder::swapIfBigEndian(magie), juce::ByteOrder::swapIfBigEndian(tailleDeclaree)};
-    return ecrire(entete, sizeof(entete)) && (charge.getSize() == 0 || ecrire(charge.getData(), charge.getSize()));
+    const juce::uint32 entete[2] = {juce::ByteOrder::swapIfBigEndian(magie),
+                                    juce::ByteOrder::swapIfBigEndian(tailleDeclaree)};
+    return ecrire(entete, sizeof(entete)) &&
+           (charge.getSize() == 0 || ecrire(charge.getData(), charge.getSize()));
 }
 
 void PairBrut::fermerClient()
 {
-    if (client != nullptr)
-        client->close();
+    if (client != nullptr) client->close();
     client.reset();
 }
 

@@ -33,7 +33,7 @@ std::vector<juce::var> deType(const AnalyserServer& serveur, const juce::String&
 // A bare TCP listener on 127.0.0.1 for frames no well-behaved analyser would send.
 class PairBrut
 {
-public:
+  public:
     explicit PairBrut(int port);
     ~PairBrut();
     bool ecoute() const;
@@ -47,7 +47,7 @@ public:
     // Stops listening (an accepted connection stays), so that nothing can connect again.
     void fermerEcoute();
 
-private:
+  private:
     bool lireExactement(void* destination, size_t taille, int ms);
 
     juce::StreamingSocket auditeur;

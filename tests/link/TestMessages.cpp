@@ -20,7 +20,7 @@ namespace
 // A processor linked to the stand-in analyser, greeting already received.
 class Relie : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(analyseur.start(portBase()));
@@ -50,8 +50,7 @@ protected:
     static juce::var entree(const juce::var& instantane, const char* id)
     {
         for (int i = 0; i < instantane.size(); ++i)
-            if (instantane[i]["id"].toString() == id)
-                return instantane[i];
+            if (instantane[i]["id"].toString() == id) return instantane[i];
         return {};
     }
 
@@ -66,8 +65,14 @@ struct Gestes : juce::AudioProcessorListener
     explicit Gestes(int i) : indice(i) {}
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int i) override { debuts += i == indice; }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int i) override { fins += i == indice; }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int i) override
+    {
+        debuts += i == indice;
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int i) override
+    {
+        fins += i == indice;
+    }
     int indice;
     int debuts = 0;
     int fins = 0;
@@ -85,6 +90,7 @@ TEST_F(Relie, UnReglageQuiChangeEstPublieUneFoisEtRienSinon)
     ASSERT_TRUE(attendre([&] { return !deType(analyseur, "parametres").empty(); }, 1500));
     const double delai = maintenantMs() - debut;
     EXPECT_LT(delai, 700.0) << "published after " << delai << " ms (checked every 250 ms)";
+    std::cout << "[ info ] snapshot published " << delai << " ms after the change\n";
     patienter(600);
     auto publies = deType(analyseur, "parametres");
     ASSERT_EQ(publies.size(), 1u);
@@ -106,7 +112,7 @@ TEST_F(Relie, RegleUnParametreADistanceCommeUnGesteOuRien)
     struct Cas
     {
         const char* message;
-        const char* id;    // the parameter that moves, or nullptr: nothing may move
+        const char* id; // the parameter that moves, or nullptr: nothing may move
         float attendu;
     };
     const Cas cas[] = {
@@ -162,7 +168,8 @@ TEST_F(Relie, RegleUnParametreADistanceCommeUnGesteOuRien)
     analyseur.clearReceived();
     envoyerTexte(R"({"type":"regler","parametre":"mode","brut":0})");
     ASSERT_TRUE(attendre([&] { return !deType(analyseur, "parametres").empty(); }, 1500));
-    EXPECT_EQ(entree(deType(analyseur, "parametres").back()["parametres"], "mode")["texte"].toString(), "Mono");
+    EXPECT_EQ(entree(deType(analyseur, "parametres").back()["parametres"], "mode")["texte"].toString(),
+              "Mono");
 }
 
 TEST_F(Relie, LesChargesMalFormeesSontIgnoreesEtLesTropGrossesCoupentLeLien)
@@ -173,13 +180,14 @@ TEST_F(Relie, LesChargesMalFormeesSontIgnoreesEtLesTropGrossesCoupentLeLien)
         binaire.append(std::array<juce::uint8, 1>{static_cast<juce::uint8>((i * 37) & 0xFF)}.data(), 1);
 
     std::vector<juce::MemoryBlock> charges;
-    for (const char* t : {R"({"type":"regler","parametre":"mix","brut":)", "regler mix 80", "[1,2,3]", "42",
-                          "\"regler\"", "null", R"({"type":5,"parametre":"mix","brut":80})",
-                          "\xff\xfe{\"type\":\"regler\"}"})
+    for (const char* t :
+         {R"({"type":"regler","parametre":"mix","brut":)", "regler mix 80", "[1,2,3]", "42", "\"regler\"",
+          "null", R"({"type":5,"parametre":"mix","brut":80})", "\xff\xfe{\"type\":\"regler\"}"})
         charges.emplace_back(t, std::strlen(t));
     charges.push_back(binaire);
     // Nesting deep enough to exhaust a recursive parser's stack, were it parsed.
-    const auto profond = juce::String::repeatedString("[", 200000) + juce::String::repeatedString("]", 200000);
+    const auto profond =
+        juce::String::repeatedString("[", 200000) + juce::String::repeatedString("]", 200000);
     charges.emplace_back(profond.toRawUTF8(), profond.getNumBytesAsUTF8());
     const auto objets = juce::String::repeatedString("{\"a\":", 100000);
     charges.emplace_back(objets.toRawUTF8(), objets.getNumBytesAsUTF8());
@@ -196,9 +204,9 @@ TEST_F(Relie, LesChargesMalFormeesSontIgnoreesEtLesTropGrossesCoupentLeLien)
     analyseur.clearReceived();
     // (The instance hangs up after the header, so the analyser's own write may fail halfway.)
     analyseur.sendRawToAll(juce::MemoryBlock(enorme.toRawUTF8(), enorme.getNumBytesAsUTF8()));
-    EXPECT_TRUE(attendre([&] { return !processeur->membre.connecte.load(); }, 2000));
-    EXPECT_FLOAT_EQ(valeur("mix"), 30.0f);
+    // The drop shows as a new greeting: the instance searches again at once and finds us.
     ASSERT_TRUE(attendre([&] { return !deType(analyseur, "bonjour").empty(); }, 4500));
+    EXPECT_FLOAT_EQ(valeur("mix"), 30.0f);
 
     envoyerTexte(R"({"type":"regler","parametre":"mix","brut":80})");
     EXPECT_TRUE(attendre([&] { return std::abs(valeur("mix") - 80.0f) < 1e-3f; }, 1000));
@@ -263,8 +271,7 @@ TEST_F(Relie, LesMesuresPartentToutesLesTroisDixiemesTantQueLeSonEstRecent)
     std::vector<std::pair<double, juce::var>> mesures; // arrival time, message
     analyseur.onMessage = [&](const AnalyserServer::Recu& r)
     {
-        if (r.message["type"].toString() == "mesures")
-            mesures.emplace_back(maintenantMs(), r.message);
+        if (r.message["type"].toString() == "mesures") mesures.emplace_back(maintenantMs(), r.message);
     };
     // Plays 10 ms blocks in step with the clock, letting the message loop run in between.
     auto jouer = [&](const juce::AudioBuffer<float>& bloc, int ms)
@@ -303,7 +310,8 @@ TEST_F(Relie, LesMesuresPartentToutesLesTroisDixiemesTantQueLeSonEstRecent)
             EXPECT_NEAR(ecart, 300.0, 120.0) << "report " << i;
         }
     }
-    EXPECT_NEAR(static_cast<double>(enJeu.back().second["temps"]), processeur->moteur.tempsEffectifMs.load(), 1e-6);
+    EXPECT_NEAR(static_cast<double>(enJeu.back().second["temps"]), processeur->moteur.tempsEffectifMs.load(),
+                1e-6);
 
     // Silence keeps being processed: reports go on for under a second, at -150 dBFS input.
     mesures.clear();

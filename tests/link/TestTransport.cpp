@@ -45,7 +45,8 @@ juce::MemoryBlock texte(const juce::String& t)
     return {t.toRawUTF8(), t.getNumBytesAsUTF8()};
 }
 
-const juce::StringArray CLES_BONJOUR{"type", "id", "plugin", "role", "version", "piste", "logiciel", "parametres"};
+const juce::StringArray CLES_BONJOUR{"type",    "id",    "plugin",   "role",
+                                     "version", "piste", "logiciel", "parametres"};
 const juce::StringArray CLES_ENTREE{"id", "nom", "valeur", "brut", "texte", "pas"};
 } // namespace
 
@@ -57,13 +58,14 @@ TEST(PortEssai, LeTexteDeLEnvironnementDonneLePremierPort)
         int port;
     };
     const Cas cas[] = {
-        {nullptr, 47860},  {"", 47860},         {"50000", 50000},   {" 50000\n", 50000}, {"+50000", 50000},
-        {"80", 47860},     {"1024", 47860},     {"1025", 1025},     {"abc", 47860},      {"50000abc", 47860},
-        {"5e4", 47860},    {"-50000", 47860},   {"65530", 65530},   {"65531", 47860},    {"70000", 47860},
-        {"99999999999999999999999", 47860},
+        {nullptr, 47860},  {"", 47860},         {"50000", 50000}, {" 50000\n", 50000},
+        {"+50000", 50000}, {"80", 47860},       {"1024", 47860},  {"1025", 1025},
+        {"abc", 47860},    {"50000abc", 47860}, {"5e4", 47860},   {"-50000", 47860},
+        {"65530", 65530},  {"65531", 47860},    {"70000", 47860}, {"99999999999999999999999", 47860},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(korvane::reseau::portDepuisTexte(c.texte), c.port) << (c.texte != nullptr ? c.texte : "(absent)");
+        EXPECT_EQ(korvane::reseau::portDepuisTexte(c.texte), c.port)
+            << (c.texte != nullptr ? c.texte : "(absent)");
 
     // The cached value is the environment's, read once: these tests set it before main.
     EXPECT_EQ(korvane::reseau::premierPort(), portBase());
@@ -80,7 +82,8 @@ TEST(Recherche, SixPortsSontEssayesEtPasUnDePlus)
         Membre membre;
         membre.portDepart = portBase();
         membre.startThread();
-        const bool relie = attendre([&] { return !deType(analyseur, "bonjour").empty(); }, decalage == 5 ? 3000 : 2600);
+        const bool relie =
+            attendre([&] { return !deType(analyseur, "bonjour").empty(); }, decalage == 5 ? 3000 : 2600);
         EXPECT_EQ(relie, decalage == 5) << "listener at first port + " << decalage;
         if (relie)
         {
@@ -105,6 +108,7 @@ TEST(Recherche, TrouveLAnalyseurSurLeQuatriemePortEtLeSalueAvecLInstantane)
     const double delai = maintenantMs() - debut;
     EXPECT_LT(delai, 3500.0) << "found after " << delai << " ms (search every 2 s)";
     EXPECT_TRUE(processeur.membre.connecte.load());
+    std::cout << "[ info ] analyser on the fourth port greeted " << delai << " ms after it opened\n";
 
     const auto bonjour = analyseur.received().front().message;
     EXPECT_EQ(cles(bonjour), CLES_BONJOUR) << korvane::reseau::texteJson(bonjour);
@@ -186,14 +190,15 @@ TEST(Trames, UnPairHostileEstCoupeSansAllouerCeQuIlDeclare)
         DelaiProcessor processeur;
         ASSERT_TRUE(pair.accepter(3000));
         ASSERT_TRUE(pair.lireTrame(3000).has_value()); // the greeting
-        pair.fermerEcoute(); // a dropped instance cannot come straight back
+        pair.fermerEcoute();                           // a dropped instance cannot come straight back
         ASSERT_TRUE(attendre([&] { return processeur.membre.connecte.load(); }, 1000));
 
         const long avant = picMemoireKo();
         ASSERT_TRUE(pair.ecrireTrame(c.magie, c.taille, texte(c.charge)));
         const bool coupe = attendre([&] { return !processeur.membre.connecte.load(); }, c.coupe ? 2000 : 600);
         EXPECT_EQ(coupe, c.coupe);
-        EXPECT_LT(picMemoireKo() - avant, 64 * 1024) << "peak memory grew by " << (picMemoireKo() - avant) << " kB";
+        EXPECT_LT(picMemoireKo() - avant, 64 * 1024)
+            << "peak memory grew by " << (picMemoireKo() - avant) << " kB";
     }
 
     // A peer that announces a message and stalls halfway holds nothing up: the instance goes at once.
@@ -222,15 +227,17 @@ TEST(Trames, UnPairQuiPartPendantLEnvoiNeTuePasLeProcessus)
     ASSERT_TRUE(attendre([&] { return processeur.membre.connecte.load(); }, 1000));
 
     // Large messages from another thread while the peer goes away without reading them.
-    const auto gros = korvane::reseau::objet({{"type", "piste"}, {"piste", juce::String::repeatedString("x", 256 * 1024)}});
+    const auto gros =
+        korvane::reseau::objet({{"type", "piste"}, {"piste", juce::String::repeatedString("x", 256 * 1024)}});
     std::atomic<bool> fini{false};
-    std::thread envois([&]
-    {
-        const double fin = maintenantMs() + 1500.0;
-        while (maintenantMs() < fin)
-            processeur.membre.envoyer(gros);
-        fini = true;
-    });
+    std::thread envois(
+        [&]
+        {
+            const double fin = maintenantMs() + 1500.0;
+            while (maintenantMs() < fin)
+                processeur.membre.envoyer(gros);
+            fini = true;
+        });
     patienter(100);
     pair.fermerClient();
     EXPECT_TRUE(attendre([&] { return fini.load(); }, 6000));
@@ -250,7 +257,8 @@ TEST(Trames, UnPairQuiNeLitPlusNeBloquePasLesEnvois)
     ASSERT_TRUE(attendre([&] { return processeur.membre.connecte.load(); }, 1000));
 
     // Far more than the socket buffers hold; the peer never reads.
-    const auto gros = korvane::reseau::objet({{"type", "piste"}, {"piste", juce::String::repeatedString("x", 1 << 20)}});
+    const auto gros =
+        korvane::reseau::objet({{"type", "piste"}, {"piste", juce::String::repeatedString("x", 1 << 20)}});
     double plusLong = 0.0;
     const double debut = maintenantMs();
     for (int i = 0; i < 48; ++i)
@@ -305,14 +313,15 @@ TEST(Arret, DetruireLInstancePendantUnEssaiDeConnexionEstRapideEtNeLaisseAucunFi
         plusLong = std::max(plusLong, maintenantMs() - t);
 
         // Detached threads may take a moment to vanish from the task list after joining.
-        const bool partis = attendre([&]
-        {
-            const auto noms = nomsDesFils();
-            for (const auto& n : nosFils)
-                if (noms.contains(n))
-                    return false;
-            return true;
-        }, 1000);
+        const bool partis = attendre(
+            [&]
+            {
+                const auto noms = nomsDesFils();
+                for (const auto& n : nosFils)
+                    if (noms.contains(n)) return false;
+                return true;
+            },
+            1000);
         EXPECT_TRUE(partis) << "round " << tour << ": " << nomsDesFils().joinIntoString(", ");
     }
     EXPECT_LT(plusLong, 3000.0) << "longest destruction " << plusLong << " ms";

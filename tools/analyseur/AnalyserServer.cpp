@@ -4,20 +4,18 @@
 
 class AnalyserServer::Connection : public juce::InterprocessConnection
 {
-public:
+  public:
     Connection(AnalyserServer& s, int n) : juce::InterprocessConnection(true, MAGIE), serveur(s), numero(n) {}
     ~Connection() override { disconnect(); }
 
     void connectionMade() override
     {
-        if (serveur.onConnection)
-            serveur.onConnection(numero, true);
+        if (serveur.onConnection) serveur.onConnection(numero, true);
     }
     void connectionLost() override
     {
         perdue = true;
-        if (serveur.onConnection)
-            serveur.onConnection(numero, false);
+        if (serveur.onConnection) serveur.onConnection(numero, false);
     }
     void messageReceived(const juce::MemoryBlock& charge) override { serveur.recevoir(*this, charge); }
 
@@ -79,8 +77,7 @@ juce::InterprocessConnection* AnalyserServer::createConnectionObject()
 void AnalyserServer::recevoir(Connection& c, const juce::MemoryBlock& charge)
 {
     auto message = korvane::reseau::lireMessage(charge);
-    if (message.isVoid())
-        return; // not a JSON text: nothing to log
+    if (message.isVoid()) return; // not a JSON text: nothing to log
 
     Recu recu{c.numero, message};
     {
@@ -92,8 +89,7 @@ void AnalyserServer::recevoir(Connection& c, const juce::MemoryBlock& charge)
         const auto texte = korvane::reseau::texteJson(korvane::reseau::objet({{"type", "bienvenue"}}));
         c.sendMessage(juce::MemoryBlock(texte.toRawUTF8(), texte.getNumBytesAsUTF8()));
     }
-    if (onMessage)
-        onMessage(recu);
+    if (onMessage) onMessage(recu);
 }
 
 void AnalyserServer::purger()

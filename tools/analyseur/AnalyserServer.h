@@ -17,14 +17,14 @@
 // read from anywhere).
 class AnalyserServer : private juce::InterprocessConnectionServer
 {
-public:
+  public:
     static constexpr juce::uint32 MAGIE = 0x4B4F5256;
     static constexpr int PORT_DEFAUT = 47860;
 
     struct Recu
     {
-        int connexion = 0;  // 1, 2, ... in order of acceptance
-        juce::var message;  // the parsed JSON message
+        int connexion = 0; // 1, 2, ... in order of acceptance
+        juce::var message; // the parsed JSON message
     };
 
     AnalyserServer();
@@ -54,7 +54,7 @@ public:
     // Called on the message thread when a plug-in connects (true) or goes away (false).
     std::function<void(int connexion, bool connectee)> onConnection;
 
-private:
+  private:
     class Connection;
 
     juce::InterprocessConnection* createConnectionObject() override;

@@ -33,8 +33,10 @@ extern "C" void demanderArret(int)
 // complete line goes to `ligne` on the message thread.
 class LecteurEntree : public juce::Thread
 {
-public:
-    explicit LecteurEntree(std::function<void(juce::String)> f) : juce::Thread("Entree"), ligne(std::move(f)) {}
+  public:
+    explicit LecteurEntree(std::function<void(juce::String)> f) : juce::Thread("Entree"), ligne(std::move(f))
+    {
+    }
     ~LecteurEntree() override { stopThread(1000); }
 
     void run() override
@@ -44,23 +46,20 @@ public:
         while (!threadShouldExit())
         {
             pollfd attente{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&attente, 1, 100) <= 0)
-                continue;
+            if (::poll(&attente, 1, 100) <= 0) continue;
             const auto n = ::read(STDIN_FILENO, morceau, sizeof(morceau));
-            if (n <= 0)
-                return; // end of input: keep serving, just stop reading
+            if (n <= 0) return; // end of input: keep serving, just stop reading
             tampon.append(morceau, static_cast<size_t>(n));
             for (auto fin = tampon.find('\n'); fin != std::string::npos; fin = tampon.find('\n'))
             {
                 auto texte = juce::String::fromUTF8(tampon.data(), static_cast<int>(fin)).trim();
                 tampon.erase(0, fin + 1);
-                if (texte.isNotEmpty())
-                    juce::MessageManager::callAsync([f = ligne, texte] { f(texte); });
+                if (texte.isNotEmpty()) juce::MessageManager::callAsync([f = ligne, texte] { f(texte); });
             }
         }
     }
 
-private:
+  private:
     std::function<void(juce::String)> ligne;
 };
 
@@ -77,8 +76,7 @@ int lirePort(int argc, char** argv)
             valeur = a.fromFirstOccurrenceOf("=", false, false);
         else
             return -1;
-        if (!valeur.containsOnly("0123456789") || valeur.isEmpty() || valeur.length() > 5)
-            return -1;
+        if (!valeur.containsOnly("0123456789") || valeur.isEmpty() || valeur.length() > 5) return -1;
         port = valeur.getIntValue();
     }
     return port >= 1 && port <= 65535 ? port : -1;
@@ -129,13 +127,9 @@ int main(int argc, char** argv)
     {
         AnalyserServer serveur;
         serveur.onMessage = [](const AnalyserServer::Recu& r)
-        {
-            std::cout << korvane::reseau::texteJson(r.message) << std::endl;
-        };
+        { std::cout << korvane::reseau::texteJson(r.message) << std::endl; };
         serveur.onConnection = [](int n, bool connectee)
-        {
-            std::cerr << "instance " << n << (connectee ? " connectée" : " partie") << std::endl;
-        };
+        { std::cerr << "instance " << n << (connectee ? " connectée" : " partie") << std::endl; };
 
         if (!serveur.start(port))
         {

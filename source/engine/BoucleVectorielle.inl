@@ -1,0 +1,520 @@
+// The engine's per-sample loop, compiled once per instruction set: BoucleGenerique.cpp,
+// BoucleAvx2.cpp and BoucleAvx512.cpp define JEU_BOUCLE and include this file. Everything but the
+// explicit instantiations at the end has internal linkage (see Vecteurs.h).
+//
+// Per slice of up to 256 samples:
+//   1. the ducking chain (detector, depth, echo gain) for the whole slice: it depends on the input and
+//      the ducking amount only, never on the loop, so its 10^x run eight samples at a time;
+//   2. the oscillators and the random drift for the whole slice, their sines eight at a time;
+//   3. the loop, sample by sample: settings glide, echo-time change, reads, feed, filters, the 8×
+//      saturation of both lines together, write, output.
+// Every value is the one the plain scalar arithmetic gives; only sums are regrouped (vector lanes,
+// several accumulators) and curves evaluated by Vecteurs.h, within a few units in the last place.
+
+#include "Moteur.h"
+
+#include "Noyau.h"
+#include "Vecteurs.h"
+
+#include <cmath>
+
+namespace delai
+{
+namespace
+{
+constexpr double PI = 3.14159265358979323846;
+constexpr double DEUX_PI = 2.0 * PI;
+constexpr double SEUIL_LIMITEUR = 0.9; // the echoes bend above 0.9 toward a ceiling of 1
+constexpr double GENOU_LIMITEUR = 1.0 - SEUIL_LIMITEUR;
+
+inline double minimum(double a, double b) noexcept { return b < a ? b : a; }
+inline double maximum(double a, double b) noexcept { return b > a ? b : a; }
+inline double borne(double v, double bas, double haut) noexcept { return v < bas ? bas : (haut < v ? haut : v); }
+inline double fini(double x) noexcept { return __builtin_isfinite(x) ? x : 0.0; }
+
+inline double limiter(double v) noexcept
+{
+    const double m = __builtin_fabs(v);
+    if (m <= SEUIL_LIMITEUR) return v;
+    return __builtin_copysign(SEUIL_LIMITEUR + GENOU_LIMITEUR * std::tanh((m - SEUIL_LIMITEUR) / GENOU_LIMITEUR),
+                              v);
+}
+
+inline double tirer(std::uint32_t& etat) noexcept
+{
+    etat = etat * 1664525u + 1013904223u;
+    return static_cast<double>(etat >> 8) * (1.0 / 8388608.0) - 1.0;
+}
+
+// One step of the trapezoidal state-variable filter (Filtre.h) on both lines at once (same
+// coefficients, states z1 and z2 per line), high-pass or low-pass output.
+template <bool PASSE_HAUT> inline v2d svf(const CoefsSvf& c, v2d& z1, v2d& z2, v2d x0) noexcept
+{
+    const v2d y3 = x0 - z2;
+    const v2d y1 = c.a1 * z1 + c.a2 * y3;
+    const v2d y2 = z2 + c.a2 * z1 + c.a3 * y3;
+    z1 = 2.0 * y1 - z1;
+    z2 = 2.0 * y2 - z2;
+    z1 = absolu2(z1) < 1e-30 ? v2d{} : z1; // decayed states are zeroed: no denormals in a silent loop
+    z2 = absolu2(z2) < 1e-30 ? v2d{} : z2;
+    return PASSE_HAUT ? x0 - c.k * y1 - y2 : y2;
+}
+
+// Appends a group of G stereo pairs after the sums that read it have been formed. The pair k steps
+// before the group's first is at v + 2 (slot + R - k) with slot = premierLibre(a).
+//
+// The sums never load a pair stored during the same sample: a vector load that straddles stores still
+// in flight cannot be forwarded from them and waits for them to reach the cache, which would stall
+// every stage in turn. Windows that reach the newest pairs are assembled from registers instead.
+template <int R> inline int premierLibre(const AnneauStereo<R>& a) noexcept
+{
+    return (a.dernier + 1) & (R - 1);
+}
+
+template <int R, typename V> inline void pousser(AnneauStereo<R>& a, int p, V valeurs) noexcept
+{
+    stocker(a.v + 2 * p, valeurs);
+    stocker(a.v + 2 * (p + R), valeurs);
+    a.dernier = p + static_cast<int>(sizeof(V) / 16) - 1;
+}
+
+// Σ taps × history over the long design for the newest pair `x` (not yet stored) and the 69 before it
+// (stored), four instants per vector and four accumulators.
+inline v2d produitLong(const double (&prises)[18][8], double prise0, const double* premier, v2d x) noexcept
+{
+    v8d acc[6] = {};
+    for (int g = 0; g < 18; ++g)
+        acc[g % 6] += charger8(prises[g]) * charger8(premier - 2 * (4 * g + 4));
+    return sommePaires(((acc[0] + acc[1]) + (acc[2] + acc[3])) + (acc[4] + acc[5])) + prise0 * x;
+}
+
+// Σ taps × history over the 31-tap design for two consecutive outputs whose own pairs `n` are not
+// stored yet (see SurechStereo.h for the pairing of taps k and k - 2).
+inline v4d produitPaires(const double (&prises)[8][8], const double* premier, v4d n) noexcept
+{
+    static constexpr int PAS[8] = {2, 3, 6, 7, 10, 11, 14, 15};
+    const v8d ancien = charger8(premier - 2 * 4); // the four instants before the outputs
+    const v8d nn = __builtin_shufflevector(n, n, 0, 1, 2, 3, 0, 1, 2, 3);
+    v8d acc[2];
+    acc[0] = charger8(prises[0]) * __builtin_shufflevector(ancien, nn, 4, 5, 6, 7, 8, 9, 10, 11);
+    acc[1] = charger8(prises[1]) * __builtin_shufflevector(ancien, nn, 2, 3, 4, 5, 6, 7, 8, 9);
+    for (int i = 2; i < 8; ++i)
+        acc[i & 1] += charger8(prises[i]) * charger8(premier - 2 * PAS[i]);
+    const v8d s = acc[0] + acc[1];
+    return basse(s) + haute(s);
+}
+
+// Σ taps × history over the 19-tap design for four consecutive outputs whose pairs `n` are not stored
+// yet; `ancien` holds the four instants before them.
+inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d ancien, v8d n) noexcept
+{
+    v8d acc[2];
+    acc[0] = prises[0] * n;
+    acc[1] = prises[1] * __builtin_shufflevector(ancien, n, 6, 7, 8, 9, 10, 11, 12, 13);
+    acc[0] += prises[2] * __builtin_shufflevector(ancien, n, 4, 5, 6, 7, 8, 9, 10, 11);
+    acc[1] += prises[3] * __builtin_shufflevector(ancien, n, 2, 3, 4, 5, 6, 7, 8, 9);
+    acc[0] += prises[4] * ancien;
+    for (int k = 5; k < 10; ++k)
+        acc[k & 1] += prises[k] * charger8(premier - 2 * k);
+    return acc[0] + acc[1];
+}
+
+// The saturation curve (Surech.h) on eight 8× samples. Multiplying by the reciprocals of the ceiling
+// and of the gain instead of dividing changes the last bit at most.
+inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
+{
+    constexpr double INVERSE_PLAFOND = 1.0 / PLAFOND_SATURATION;
+    const v8d u = gain * v;
+    const v8d w = u * INVERSE_PLAFOND;
+    const v8d w2 = w * w;
+    const v8d t = w2 * w2;
+    v8d y;
+    if (toutesInferieures(t, 0.03))
+    {
+        // Quiet signals (|w| < 0.41, the usual case): (1 + t)^(-1/4) by its binomial series through
+        // t^11, whose remainder is below 1e-19, instead of two square roots and a division.
+        constexpr double B[12] = {1.0,
+                                  -0.25,
+                                  0.15625,
+                                  -0.1171875,
+                                  0.09521484375,
+                                  -0.0809326171875,
+                                  0.0708160400390625,
+                                  -0.06322860717773438,
+                                  0.05730092525482178,
+                                  -0.052525848150253296,
+                                  0.0485864095389843,
+                                  -0.045273699797689915};
+        // Estrin's scheme: four levels of multiply-adds instead of eleven in a row.
+        const v8d t2 = t * t;
+        const v8d t4 = t2 * t2;
+        const v8d s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
+                      t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
+                            t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
+        y = u * s;
+    }
+    else
+        y = u / racine(racine(t + 1.0));
+    if (drive > 0.0) y += drive * (PLAFOND_SATURATION * tanh8(w) - y);
+    return y * inverseGain;
+}
+
+// One base-rate sample of each line through the 8× saturation, LATENCE_SURECH samples late.
+inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double drive, double gain,
+                         double inverseGain) noexcept
+{
+    // 1× → 2×: the even taps on the first output, the centre (a 34-step delay) on the second.
+    const int p1 = premierLibre(s.haut1);
+    const double* r1 = s.haut1.v + 2 * (p1 + 128);
+    const v2d a0 = produitLong(P.haut1, P.haut1Premiere, r1, x);
+    const v2d a1 = charger2(r1 - 2 * 34);
+    pousser(s.haut1, p1, x);
+
+    // 2× → 4×, both 2× samples at once: outputs (first, delayed) of each, in time order.
+    const v4d n2 = v4d{a0[0], a0[1], a1[0], a1[1]};
+    const int p2 = premierLibre(s.haut2);
+    const double* r2 = s.haut2.v + 2 * (p2 + 32);
+    const v4d premiers2 = produitPaires(P.haut2, r2, n2);
+    const v4d seconds2 = charger4(r2 - 2 * 7);
+    pousser(s.haut2, p2, n2);
+    const v8d q = __builtin_shufflevector(premiers2, seconds2, 0, 1, 4, 5, 2, 3, 6, 7);
+
+    // 4× → 8×, all four 4× samples at once, then the curve on the eight 8× samples.
+    const int p4 = premierLibre(s.haut4);
+    const double* r4 = s.haut4.v + 2 * (p4 + 16);
+    const v8d ancien4 = charger8(r4 - 2 * 4);
+    const v8d premiers4 = saturer8(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
+    const v8d seconds4 = saturer8(ancien4, drive, gain, inverseGain);
+    pousser(s.haut4, p4, q);
+
+    // 8× → 4×: side taps on the first of each pair, centre five steps back on the second.
+    const int p8 = premierLibre(s.bas8Premier);
+    const double* r8 = s.bas8Premier.v + 2 * (p8 + 16);
+    const v8d quatre = produitCourt(P.bas8, r8, charger8(r8 - 2 * 4), premiers4) +
+                       0.5 * charger8(s.bas8Second.v + 2 * (p8 + 16) - 2 * 5);
+    pousser(s.bas8Premier, p8, premiers4);
+    pousser(s.bas8Second, p8, seconds4);
+
+    // 4× → 2×: side taps on the second of each pair, centre seven steps back on the first.
+    const v4d quatrePremiers = __builtin_shufflevector(quatre, quatre, 0, 1, 4, 5);
+    const v4d quatreSeconds = __builtin_shufflevector(quatre, quatre, 2, 3, 6, 7);
+    const int p4f = premierLibre(s.bas4Premier);
+    const int p4g = premierLibre(s.bas4Second);
+    const v4d deux = produitPaires(P.bas4, s.bas4Second.v + 2 * (p4g + 32), quatreSeconds) +
+                     0.5 * charger4(s.bas4Premier.v + 2 * (p4f + 16) - 2 * 7);
+    pousser(s.bas4Premier, p4f, quatrePremiers);
+    pousser(s.bas4Second, p4g, quatreSeconds);
+
+    // 2× → 1×: side taps on the second of the pair, centre 34 steps back on the first.
+    const int p2f = premierLibre(s.bas2Premier);
+    const int p2g = premierLibre(s.bas2Second);
+    const v2d sortie = produitLong(P.bas2, P.bas2Premiere, s.bas2Second.v + 2 * (p2g + 128), haute(deux)) +
+                       0.5 * charger2(s.bas2Premier.v + 2 * (p2f + 64) - 2 * 34);
+    pousser(s.bas2Premier, p2f, basse(deux));
+    pousser(s.bas2Second, p2g, haute(deux));
+    return sortie;
+}
+
+// Interpolated read (Noyau.h) from a line whose first 16 slots are mirrored after its end.
+inline double lire16(const float* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
+                     double retard) noexcept
+{
+    const int entier = static_cast<int>(retard);
+    const double fraction = retard - entier;
+    if (fraction == 0.0) return ligne[(ecriture - entier) & masque];
+    const double p = NOYAU_PHASES * fraction;
+    int rang = static_cast<int>(p);
+    if (rang > NOYAU_PHASES - 1) rang = NOYAU_PHASES - 1;
+    const double t = p - rang;
+    const double* k0 = noyau + rang * NOYAU_PRISES;
+    const double* dk = ecarts + rang * NOYAU_PRISES;
+    const float* x = ligne + ((ecriture - entier - 8) & masque);
+    const v8d s = (charger8(k0) + t * charger8(dk)) * chargerFlottants(x) +
+                  (charger8(k0 + 8) + t * charger8(dk + 8)) * chargerFlottants(x + 8);
+    return somme(s);
+}
+} // namespace
+
+template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acces, int debut, int n) noexcept
+{
+    double* const act = acces.actuel;
+    const double* const cib = acces.cible;
+    float* const gauche = acces.gauche + debut;
+    float* const droite = acces.droite + debut;
+
+    // 1. Ducking over the slice. The amount glides exactly as `avancer` moves it (and stays put once on
+    //    its target), so it is followed here on a copy.
+    if (act[DUCKING] > 0.0 || cib[DUCKING] > 0.0 || profondeurDb > 0.0)
+    {
+        double quantite = act[DUCKING];
+        const double vise = cib[DUCKING];
+        double exposants[TRANCHE];
+        for (int i = 0; i < n; ++i)
+        {
+            if (enMouvement)
+            {
+                quantite += a * (vise - quantite);
+                if (__builtin_fabs(vise - quantite) <= 1e-6) quantite = vise;
+            }
+            if (quantite > 0.0 || profondeurDb > 0.0)
+            {
+                const double xL = fini(gauche[i]);
+                const double p =
+                    STEREO ? maximum(__builtin_fabs(xL), __builtin_fabs(fini(droite[i]))) : __builtin_fabs(xL);
+                enveloppe += (p - enveloppe) * (p > enveloppe ? coefEnvAttaque : coefEnvRelache);
+                if (enveloppe < 1e-30) enveloppe = 0.0;
+                // 0 at -54 dBFS and below, 1 at -36 dBFS and above; the logarithm only in between
+                // (the bounds leave a wide margin on either side of the clamp).
+                const double e = enveloppe + 1e-15;
+                const double v = e >= 0.0159   ? 1.0
+                                 : e <= 0.00199 ? 0.0
+                                                : borne((20.0 * std::log10(e) + 54.0) / 18.0, 0.0, 1.0);
+                const double cibleDb = quantite * 24.0 * v;
+                profondeurDb +=
+                    (cibleDb - profondeurDb) * (cibleDb > profondeurDb ? coefProfAttaque : coefProfRelache);
+                if (profondeurDb < 1e-7) profondeurDb = 0.0;
+            }
+            else
+                enveloppe = 0.0;
+            profondeurs[i] = profondeurDb;
+            exposants[i] = -profondeurDb / 20.0;
+        }
+        for (int i = n; i < TRANCHE && (i & 7) != 0; ++i)
+        {
+            profondeurs[i] = 0.0; // the tail of the last group of eight, computed and dropped
+            exposants[i] = 0.0;
+        }
+        for (int i = 0; i < n; i += 8)
+        {
+            const v8d d = charger8(profondeurs + i);
+            stocker(gainsDucking + i, d > 0.0 ? exp10(charger8(exposants + i)) : diffuser(1.0));
+        }
+    }
+    else
+    {
+        enveloppe = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            profondeurs[i] = profondeurDb;
+            gainsDucking[i] = 1.0;
+        }
+    }
+
+    // 2. Oscillators and random drift, always running; their shapes only when some modulation may
+    //    sound in this slice (the depth glides monotonically from its current value to its target).
+    const bool moduler = act[MODULATION] > 0.0 || cib[MODULATION] > 0.0;
+    for (int i0 = 0; i0 < n; i0 += 8)
+    {
+        double wow[8] = {}, flutterG[8] = {}, flutterD[8] = {}, segment[8] = {};
+        double avant1[8] = {}, apres1[8] = {}, avant2[8] = {}, apres2[8] = {};
+        const int m = n - i0 < 8 ? n - i0 : 8;
+        for (int j = 0; j < m; ++j)
+        {
+            phaseWow += pasWow;
+            if (phaseWow >= DEUX_PI) phaseWow -= DEUX_PI;
+            phaseFlutterG += pasFlutterG;
+            if (phaseFlutterG >= DEUX_PI) phaseFlutterG -= DEUX_PI;
+            phaseFlutterD += pasFlutterD;
+            if (phaseFlutterD >= DEUX_PI) phaseFlutterD -= DEUX_PI;
+            positionSegment += pasSegment;
+            if (positionSegment >= 1.0)
+            {
+                hasardAvant1 = hasardApres1;
+                hasardApres1 = tirer(graine);
+                hasardAvant2 = hasardApres2;
+                hasardApres2 = tirer(graine);
+                positionSegment -= 1.0;
+            }
+            wow[j] = phaseWow;
+            flutterG[j] = phaseFlutterG;
+            flutterD[j] = phaseFlutterD;
+            segment[j] = PI * positionSegment;
+            avant1[j] = hasardAvant1;
+            apres1[j] = hasardApres1;
+            avant2[j] = hasardAvant2;
+            apres2[j] = hasardApres2;
+        }
+        if (!moduler) continue;
+        v8d sinusWow, cosinusWow, sinusG, sinusD, sinusSegment, cosinusSegment, inutile;
+        sinusCosinus8(charger8(wow), sinusWow, cosinusWow);
+        sinusCosinus8(charger8(flutterG), sinusG, inutile);
+        sinusCosinus8(charger8(flutterD), sinusD, inutile);
+        sinusCosinus8(charger8(segment), sinusSegment, cosinusSegment);
+        const v8d b = 0.5 - 0.5 * cosinusSegment;
+        const v8d r1 = charger8(avant1) + b * (charger8(apres1) - charger8(avant1));
+        const v8d r2 = charger8(avant2) + b * (charger8(apres2) - charger8(avant2));
+        const v8d fG = 1.4 * sinusWow + 0.5 * r1 + 0.1 * sinusG;
+        const v8d fD = 1.4 * cosinusWow + 0.5 * r2 + 0.1 * sinusD;
+        for (int j = 0; j < m; ++j)
+        {
+            formesG[i0 + j] = fG[j];
+            formesD[i0 + j] = fD[j];
+        }
+    }
+
+    // 3. The loop.
+    const double lectureMax = masque - 32;
+    const int longueur = masque + 1;
+    float* const ligneG = acces.ligneG;
+    float* const ligneD = acces.ligneD;
+    auto lire = [&](const float* ligne, double r) noexcept
+    { return lire16(ligne, masque, ecriture, acces.noyau, acces.ecartsNoyau, borne(r, 9.0, lectureMax)); };
+    // Writes a saturated pair in the slot before the write index (and its mirror after the line).
+    auto ecrire = [&](v2d sat) noexcept
+    {
+        const int slot = (ecriture - 1) & masque;
+        const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
+        const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
+        ligneG[slot] = satL;
+        ligneD[slot] = satR;
+        if (slot < MIROIR)
+        {
+            ligneG[slot + longueur] = satL;
+            ligneD[slot + longueur] = satR;
+        }
+    };
+    struct Attente
+    {
+        v2d entree;
+        double drive, gain, inverseGain;
+    } attente{};
+    bool enAttente = false;
+    double gainAttente = 1.0;
+    double inverseAttente = 1.0;
+    // Filter states of both lines side by side for the slice.
+    v2d bas1{etatsBas[0].z1, etatsBas[1].z1}, bas2{etatsBas[0].z2, etatsBas[1].z2};
+    v2d haut1{etatsHaut[0].z1, etatsHaut[1].z1}, haut2{etatsHaut[0].z2, etatsHaut[1].z2};
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (enMouvement && avancer()) enMouvement = false;
+
+        if (!fondu)
+        {
+            const double u = cibleRetard - retard;
+            if (u != 0.0)
+            {
+                if (__builtin_fabs(u) > 0.004 * fs)
+                {
+                    fondu = true;
+                    destination = cibleRetard;
+                    positionFondu = 0;
+                }
+                else if (__builtin_fabs(u) <= 0.01)
+                    retard = cibleRetard;
+                else
+                    retard += u > 0.0 ? 0.01 : -0.01;
+            }
+        }
+
+        const double brutG = gauche[i];
+        const double brutD = STEREO ? static_cast<double>(droite[i]) : brutG;
+        const double xL = fini(brutG);
+        const double xR = STEREO ? fini(brutD) : xL;
+        const double gd = gainsDucking[i];
+
+        double oL = 0.0;
+        double oR = 0.0;
+        const double m = act[MODULATION];
+        if (m > 0.0)
+        {
+            const double h = minimum(m * fs / 1000.0, (retard + LATENCE) / 8.0);
+            oL = h * formesG[i];
+            oR = h * formesD[i];
+            oR += act[POIDS_MONO] * (oL - oR);
+        }
+
+        double eL = lire(ligneG, retard + oL);
+        double eR = lire(ligneD, retard + oR);
+        if (fondu)
+        {
+            const double poids = acces.poidsFondu[positionFondu];
+            const double nL = lire(ligneG, destination + oL);
+            const double nR = lire(ligneD, destination + oR);
+            eL += poids * (nL - eL);
+            eR += poids * (nR - eR);
+            if (++positionFondu >= longueurFondu)
+            {
+                retard = destination;
+                fondu = false;
+            }
+        }
+
+        const double fb = act[FEEDBACK];
+        const double mono = act[POIDS_MONO];
+        const double st = act[POIDS_STEREO];
+        const double pp = act[POIDS_PINGPONG];
+        const double xMoy = (xL + xR) / 2.0;
+        const double eMoy = (eL + eR) / 2.0;
+        const double sm = mono * (fb * eMoy + xMoy);
+        const double entreeL = st * (xL + fb * eL) + pp * (fb * eR + xMoy) + sm;
+        const double entreeR = st * (xR + fb * eR) + pp * (fb * eL) + sm;
+
+        const v2d filtre = svf<false>(coefsHaut, haut1, haut2, svf<true>(coefsBas, bas1, bas2, v2d{entreeL, entreeR}));
+
+        // The saturation of the previous sample runs here, after this sample's reads: its result lands
+        // in the slot behind the write index, which no read reaches before the next sample (reads stay
+        // at least 9 samples back, so their last tap is 2 behind). Placed so, the two chains of work are
+        // independent and the processor overlaps them.
+        if (enAttente) ecrire(saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain,
+                                            attente.inverseGain));
+        if (gainDrive != gainAttente)
+        {
+            gainAttente = gainDrive;
+            inverseAttente = 1.0 / gainDrive;
+        }
+        attente = {filtre, act[DRIVE], gainDrive, inverseAttente};
+        enAttente = true;
+        ecriture = (ecriture + 1) & masque;
+
+        const double mx = act[MIX];
+        const double gainEcho = minimum(2.0 * mx, 1.0);
+        const double gainSec = minimum(2.0 * (1.0 - mx), 1.0);
+        const double gainSortie = act[GAIN];
+        if constexpr (STEREO)
+        {
+            eL += mono * (eMoy - eL);
+            eR += mono * (eMoy - eR);
+            const double mid = (eL + eR) / 2.0;
+            const double side = (eL - eR) / 2.0 * act[LARGEUR];
+            const double wetL = limiter((mid + side) * gd);
+            const double wetR = limiter((mid - side) * gd);
+            double outL = gainSec * brutG;
+            double outR = gainSec * brutD;
+            if (gainEcho != 0.0)
+            {
+                outL += gainEcho * wetL;
+                outR += gainEcho * wetR;
+            }
+            if (gainSortie != 1.0)
+            {
+                outL *= gainSortie;
+                outR *= gainSortie;
+            }
+            gauche[i] = static_cast<float>(outL);
+            droite[i] = static_cast<float>(outR);
+            if (acces.traceNiveau != nullptr)
+                acces.traceNiveau[debut + i] = static_cast<float>(maximum(__builtin_fabs(wetL), __builtin_fabs(wetR)));
+        }
+        else
+        {
+            const double wet = limiter((1.0 + pp) * (eL + eR) / 2.0 * gd);
+            double out = gainSec * brutG;
+            if (gainEcho != 0.0) out += gainEcho * wet;
+            if (gainSortie != 1.0) out *= gainSortie;
+            gauche[i] = static_cast<float>(out);
+            if (acces.traceNiveau != nullptr) acces.traceNiveau[debut + i] = static_cast<float>(__builtin_fabs(wet));
+        }
+        if (acces.traceDucking != nullptr) acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
+    }
+    if (enAttente)
+        ecrire(saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain, attente.inverseGain));
+    etatsBas[0] = {bas1[0], bas2[0]};
+    etatsBas[1] = {bas1[1], bas2[1]};
+    etatsHaut[0] = {haut1[0], haut2[0]};
+    etatsHaut[1] = {haut1[1], haut2[1]};
+}
+
+template void Moteur::boucleVectorielle<JEU_BOUCLE, true>(const Acces&, int, int) noexcept;
+template void Moteur::boucleVectorielle<JEU_BOUCLE, false>(const Acces&, int, int) noexcept;
+} // namespace delai

@@ -1,0 +1,209 @@
+#pragma once
+
+// Eight-lane double vectors and the few curves the engine evaluates on them (sine, exp(x) - 1, tanh,
+// 10^x), written once with the compiler's vector extensions and compiled once per instruction set
+// (AVX-512, AVX2 + FMA, baseline SSE2): the compiler maps a vector onto one, two or four registers.
+//
+// Included only by the per-instruction-set translation units: everything here has internal linkage, so
+// no copy compiled for a newer instruction set can ever be picked by the linker for older code.
+//
+// Accuracy: each curve is within a few units in the last place of the correctly rounded result
+// (Cody-Waite argument reduction, Taylor polynomials carried past double precision on the reduced
+// range), which keeps the engine's output on the plain scalar arithmetic far inside 1e-9.
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+typedef double v8d __attribute__((vector_size(64)));
+typedef double v4d __attribute__((vector_size(32)));
+typedef double v2d __attribute__((vector_size(16)));
+typedef float v8f __attribute__((vector_size(32)));
+typedef std::int64_t v8l __attribute__((vector_size(64)));
+typedef std::int64_t v4l __attribute__((vector_size(32)));
+typedef std::int64_t v2l __attribute__((vector_size(16)));
+
+inline v8d charger8(const double* p) noexcept
+{
+    v8d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline v4d charger4(const double* p) noexcept
+{
+    v4d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline v2d charger2(const double* p) noexcept
+{
+    v2d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline v8d chargerFlottants(const float* p) noexcept
+{
+    v8f v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, v8d);
+}
+inline void stocker(double* p, v8d v) noexcept { std::memcpy(p, &v, sizeof v); }
+inline void stocker(double* p, v4d v) noexcept { std::memcpy(p, &v, sizeof v); }
+inline void stocker(double* p, v2d v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+inline v8d diffuser(double x) noexcept { return v8d{} + x; }
+
+inline v4d basse(v8d v) noexcept { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
+inline v4d haute(v8d v) noexcept { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
+inline v2d basse(v4d v) noexcept { return __builtin_shufflevector(v, v, 0, 1); }
+inline v2d haute(v4d v) noexcept { return __builtin_shufflevector(v, v, 2, 3); }
+
+// Sum of the four instants of a vector laid out (left, right) × 4: the left and the right sums.
+inline v2d sommePaires(v8d v) noexcept
+{
+    const v4d q = basse(v) + haute(v);
+    return basse(q) + haute(q);
+}
+
+inline double somme(v8d v) noexcept
+{
+    const v2d p = sommePaires(v);
+    return p[0] + p[1];
+}
+
+inline v8d racine(v8d v) noexcept
+{
+    v8d r;
+    for (int i = 0; i < 8; ++i)
+        r[i] = __builtin_sqrt(v[i]);
+    return r;
+}
+
+inline v8d absolu(v8d v) noexcept
+{
+    return (v8d)((v8l)v & (v8l{} + INT64_MAX));
+}
+
+inline v2d absolu2(v2d v) noexcept
+{
+    return (v2d)((v2l)v & (v2l{} + INT64_MAX));
+}
+
+inline v8d signeDe(v8d magnitude, v8d signe) noexcept
+{
+    return (v8d)((v8l)magnitude | ((v8l)signe & (v8l{} + INT64_MIN)));
+}
+
+inline v8d minimum(v8d a, v8d b) noexcept { return a < b ? a : b; }
+
+// True when every lane is below `seuil`: the largest lane, found by halving, against the bound. (Only
+// used to pick between two evaluations of the same curve; a NaN lane gives NaN through either.)
+inline bool toutesInferieures(v8d v, double seuil) noexcept
+{
+    const v4d q = basse(v) > haute(v) ? basse(v) : haute(v);
+    const v2d d = basse(q) > haute(q) ? basse(q) : haute(q);
+    return d[0] < seuil && d[1] < seuil;
+}
+
+// Round to the nearest integer by the 1.5 × 2^52 shift: `n` receives the integer as a double and the
+// return value the same integer as a 64-bit lane. Valid for |x| < 2^51.
+constexpr double DECALAGE = 6755399441055744.0; // 1.5 × 2^52
+inline v8l arrondir(v8d x, v8d& n) noexcept
+{
+    const v8d k = x + DECALAGE;
+    n = k - DECALAGE;
+    return (v8l)k - (v8l)diffuser(DECALAGE);
+}
+
+// 2^n for integer lanes -1022 <= n <= 1023, built directly in the exponent field.
+inline v8d deuxPuissance(v8l n) noexcept
+{
+    return (v8d)((n + 1023) << 52);
+}
+
+// Taylor polynomial of e^r - 1 for |r| <= ln 2 / 2, through r^13 (the next term is below 4e-18 of r).
+inline v8d expm1Reduit(v8d r) noexcept
+{
+    constexpr double C[12] = {1.0 / 2,           1.0 / 6,           1.0 / 24,         1.0 / 120,
+                              1.0 / 720,         1.0 / 5040,        1.0 / 40320,      1.0 / 362880,
+                              1.0 / 3628800,     1.0 / 39916800,    1.0 / 479001600,  1.0 / 6227020800};
+    // Estrin's scheme: a short chain of dependent multiply-adds.
+    const v8d r2 = r * r;
+    const v8d r4 = r2 * r2;
+    const v8d r8 = r4 * r4;
+    const v8d p = ((C[0] + C[1] * r) + r2 * (C[2] + C[3] * r)) +
+                  r4 * ((C[4] + C[5] * r) + r2 * (C[6] + C[7] * r)) +
+                  r8 * ((C[8] + C[9] * r) + r2 * (C[10] + C[11] * r));
+    return r + r2 * p;
+}
+
+// ln 2 split so that n × LN2_HAUT is exact for the |n| < 2^20 used here.
+constexpr double LN2_HAUT = 6.93147180369123816490e-01;
+constexpr double LN2_BAS = 1.90821492927058770002e-10;
+constexpr double INV_LN2 = 1.44269504088896338700e+00;
+
+// e^x - 1 for -80 <= x <= 0, accurate relative to the result (no cancellation near 0).
+inline v8d expm1Negatif(v8d x) noexcept
+{
+    v8d n;
+    const v8l ni = arrondir(x * INV_LN2, n);
+    const v8d r = (x - n * LN2_HAUT) - n * LN2_BAS;
+    const v8d p = expm1Reduit(r);
+    const v8d e = deuxPuissance(ni);
+    return e * p + (e - 1.0);
+}
+
+// tanh(x) = -(e^(-2|x|) - 1) / (e^(-2|x|) + 1), with the sign of x. Past |x| = 40 tanh is 1 to the last
+// bit; the bound keeps 2^n representable.
+inline v8d tanh8(v8d x) noexcept
+{
+    const v8d a = minimum(absolu(x), diffuser(40.0));
+    const v8d em = expm1Negatif(-2.0 * a);
+    return signeDe(-em / (2.0 + em), x);
+}
+
+// 10^x for -300 <= x <= 300: x = n log10(2) + r, 10^x = 2^n e^(r ln 10).
+inline v8d exp10(v8d x) noexcept
+{
+    constexpr double LOG2_10 = 3.32192809488736218171e+00;
+    constexpr double LG2_HAUT = 3.01029995663611771306e-01; // log10(2), split for exact n × high part
+    constexpr double LG2_BAS = 3.69423907715893078616e-13;
+    constexpr double LN10 = 2.30258509299404568402e+00;
+    v8d n;
+    const v8l ni = arrondir(x * LOG2_10, n);
+    const v8d r = ((x - n * LG2_HAUT) - n * LG2_BAS) * LN10;
+    return deuxPuissance(ni) * (1.0 + expm1Reduit(r));
+}
+
+// sin(x) and cos(x) for 0 <= x < 2^20, from one argument reduction.
+inline void sinusCosinus8(v8d x, v8d& sinus, v8d& cosinus) noexcept
+{
+    constexpr double DEUX_SUR_PI = 6.36619772367581382433e-01;
+    constexpr double PI_2_HAUT = 1.57079632673412561417e+00; // π/2 split: n × high part is exact
+    constexpr double PI_2_BAS = 6.07710050650619224932e-11;
+    v8d n;
+    const v8l quadrant = arrondir(x * DEUX_SUR_PI, n) & 3;
+    const v8d r = (x - n * PI_2_HAUT) - n * PI_2_BAS; // |r| <= π/4
+    const v8d r2 = r * r;
+    const v8d r4 = r2 * r2;
+    // Taylor series of sin and cos on |r| <= π/4, through r^17 and r^18 (next terms below 1e-19),
+    // in Estrin's scheme.
+    constexpr double S[8] = {-1.0 / 6,          1.0 / 120,           -1.0 / 5040,          1.0 / 362880,
+                             -1.0 / 39916800,   1.0 / 6227020800,    -1.0 / 1307674368000, 1.0 / 355687428096000};
+    constexpr double C[9] = {-1.0 / 2,           1.0 / 24,             -1.0 / 720,
+                             1.0 / 40320,        -1.0 / 3628800,       1.0 / 479001600,
+                             -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000};
+    const v8d r8 = r4 * r4;
+    const v8d ps = ((S[0] + S[1] * r2) + r4 * (S[2] + S[3] * r2)) + r8 * ((S[4] + S[5] * r2) + r4 * (S[6] + S[7] * r2));
+    const v8d pc = ((C[0] + C[1] * r2) + r4 * (C[2] + C[3] * r2)) +
+                   r8 * (((C[4] + C[5] * r2) + r4 * (C[6] + C[7] * r2)) + r8 * C[8]);
+    const v8d s = r + (r * r2) * ps;
+    const v8d c = 1.0 + r2 * pc;
+    // Quadrant q: sin = (s, c, -s, -c)[q], cos = (c, -s, -c, s)[q].
+    const v8d sq = (quadrant & 1) != 0 ? c : s;
+    const v8d cq = (quadrant & 1) != 0 ? s : c;
+    sinus = (quadrant & 2) != 0 ? -sq : sq;
+    cosinus = ((quadrant + 1) & 2) != 0 ? -cq : cq;
+}
+} // namespace
