@@ -1,6 +1,7 @@
 // Realtime factor of the echo engine: seconds of audio processed per CPU second, for one stereo
 // instance at 48 kHz in 256-frame blocks. Reported as the counter "temps_reel", never asserted.
 
+#include "JeuInstructions.h"
 #include "Moteur.h"
 
 #include <benchmark/benchmark.h>
@@ -87,7 +88,34 @@ void BM_MoteurToutActif(benchmark::State& state)
                 r.temps = (bloc / blocsParFondu) % 2 == 0 ? 250.0f : 1000.0f;
             });
 }
+
+// The same two cases with the loop limited to an older instruction set (0 the x86-64 baseline, 1 AVX2
+// with FMA), as on processors without AVX-512; skipped where that version is the one in use anyway.
+template <void (*CAS)(benchmark::State&)> void BM_Jeu(benchmark::State& state)
+{
+    delai::plafonnerJeu(static_cast<int>(state.range(0)));
+    if (delai::jeuDisponible() != state.range(0))
+    {
+        delai::plafonnerJeu(2);
+        state.SkipWithError("instruction set not available");
+        return;
+    }
+    CAS(state);
+    delai::plafonnerJeu(2);
+}
 } // namespace
 
 BENCHMARK(BM_MoteurDefaut)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_MoteurToutActif)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Jeu<BM_MoteurDefaut>)
+    ->Name("BM_MoteurDefaut_jeu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Jeu<BM_MoteurToutActif>)
+    ->Name("BM_MoteurToutActif_jeu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);

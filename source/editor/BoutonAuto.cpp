@@ -1,6 +1,6 @@
 #include "BoutonAuto.h"
 
-#include "Liaisons.h"
+#include "Auto.h"
 #include "TextesValeurs.h"
 #include "Theme.h"
 
@@ -8,6 +8,8 @@
 
 namespace
 {
+namespace ar = korvane::autoreglage;
+
 constexpr float KERNING = 0.16f;
 constexpr double SECONDES_ECOUTE = 6.0; // length of the capture the controller fills
 
@@ -28,7 +30,7 @@ juce::String DelaiEditor::BoutonAuto::texte(int phase, int ecrits, int capacite)
 {
     switch (phase)
     {
-    case liaisons::ecoute:
+    case ar::ecoute:
     {
         const double f = capacite < 1 ? 0.0 : static_cast<double>(ecrits) / static_cast<double>(capacite);
         const double r = std::ceil((1.0 - f) * SECONDES_ECOUTE);
@@ -38,9 +40,9 @@ juce::String DelaiEditor::BoutonAuto::texte(int phase, int ecrits, int capacite)
             return juce::String::fromUTF8("ÉCOUTE… ") + juce::String(static_cast<int>(r)) + " s";
         return juce::String::fromUTF8("LANCE LA LECTURE…");
     }
-    case liaisons::calcul:
+    case ar::calcul:
         return juce::String::fromUTF8("CALCUL…");
-    case liaisons::applique:
+    case ar::applique:
         return "ANNULER L'AUTO";
     default:
         return "AUTO";
@@ -49,9 +51,10 @@ juce::String DelaiEditor::BoutonAuto::texte(int phase, int ecrits, int capacite)
 
 void DelaiEditor::BoutonAuto::majEtat()
 {
-    const int s = liaisons::phase(processeur);
-    const int pos = liaisons::ecrits(processeur);
-    const int cap = liaisons::capacite(processeur);
+    const auto& controleur = processeur.autoReglage;
+    const int s = controleur.phase.load();
+    const int pos = controleur.ecrits.load();
+    const int cap = controleur.enregistrement.getNumSamples();
     const auto t = texte(s, pos, cap);
     const float p = fraction(pos, cap);
 
@@ -59,7 +62,7 @@ void DelaiEditor::BoutonAuto::majEtat()
     libelle = t;
     etatVu = s;
     progression = p;
-    if (change || s == liaisons::ecoute || s == liaisons::calcul)
+    if (change || s == ar::ecoute || s == ar::calcul)
         repaint();
 }
 
@@ -82,18 +85,19 @@ void DelaiEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
           && pos.y < static_cast<float>(getHeight())))
         return; // a click started here and released outside does nothing
 
-    liaisons::cibler(processeur);
-    switch (liaisons::phase(processeur))
+    auto& controleur = processeur.autoReglage;
+    controleur.etatCible = &processeur.etat; // so that it can apply and restore settings
+    switch (controleur.phase.load())
     {
-    case liaisons::repos:
-    case liaisons::echec:
-        liaisons::lancer(processeur);
+    case ar::repos:
+    case ar::echec:
+        controleur.lancer();
         break;
-    case liaisons::ecoute:
-        liaisons::arreter(processeur);
+    case ar::ecoute:
+        controleur.arreter();
         break;
-    case liaisons::applique:
-        liaisons::revenir(processeur);
+    case ar::applique:
+        controleur.revenir();
         break;
     default: // computing: nothing to do until the result is in
         break;
@@ -105,7 +109,7 @@ void DelaiEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
 
 float DelaiEditor::BoutonAuto::pulsation() const noexcept
 {
-    if (etatVu != liaisons::ecoute && etatVu != liaisons::calcul)
+    if (etatVu != ar::ecoute && etatVu != ar::calcul)
         return 0.0f;
     // About 1.05 s per period, from the clock alone: it moves whenever the button is repainted.
     const double t = juce::Time::getMillisecondCounterHiRes() / 1000.0;
@@ -118,11 +122,11 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
     const float lw = std::max(0.0f, static_cast<float>(getWidth()) - 1.0f);
     const float lh = std::max(0.0f, static_cast<float>(getHeight()) - 1.0f);
     const juce::Rectangle<float> corps(0.5f, 0.5f, lw, lh);
-    const bool actif = etatVu == liaisons::ecoute || etatVu == liaisons::calcul;
+    const bool actif = etatVu == ar::ecoute || etatVu == ar::calcul;
     const float pulse = pulsation();
 
     // Body.
-    if (etatVu == liaisons::applique)
+    if (etatVu == ar::applique)
     {
         g.setGradientFill(juce::ColourGradient(p.degradeHaut, 0.5f, 0.5f, p.degradeBas, 0.5f + lw, 0.5f + lh, false));
         g.fillRoundedRectangle(corps, 7.0f);
@@ -136,7 +140,7 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
     {
         g.setColour(survole ? p.survol : p.surface);
         g.fillRoundedRectangle(corps, 7.0f);
-        if (etatVu == liaisons::echec)
+        if (etatVu == ar::echec)
             g.setColour(p.ambre.withAlpha(static_cast<juce::uint8>(0xcc)));
         else if (actif)
             g.setColour(p.accent.withAlpha(0.55f + 0.4f * pulse));
@@ -152,7 +156,7 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
         g.setColour(p.accent.withAlpha(0.25f * pulse + 0.15f));
         g.fillEllipse(juce::Rectangle<float>(18.0f, 18.0f).withCentre(c));
     }
-    if (etatVu == liaisons::applique)
+    if (etatVu == ar::applique)
         g.setColour(p.texteSurAccent);
     else if (actif)
         g.setColour(p.accent.interpolatedWith(p.accentDoux, pulse));
@@ -161,7 +165,7 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
     g.fillEllipse(juce::Rectangle<float>(9.0f, 9.0f).withCentre(c));
 
     // Text.
-    g.setColour(etatVu == liaisons::applique ? p.texteSurAccent : p.texte);
+    g.setColour(etatVu == ar::applique ? p.texteSurAccent : p.texte);
     g.setFont(police(11.5f, true).withExtraKerningFactor(KERNING));
     g.drawFittedText(libelle,
                      juce::Rectangle<int>(34, 0, static_cast<int>(entierPair(std::max(0.0f, std::max(0.0f, lw - 34.0f) - 8.0f))),
@@ -169,7 +173,7 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
                      juce::Justification::centred, 1, 0.8f);
 
     // Progress while listening.
-    if (etatVu == liaisons::ecoute)
+    if (etatVu == ar::ecoute)
     {
         const float largeur = lw - 44.0f;
         g.setColour(p.bordure);

@@ -1,12 +1,12 @@
 #include "PluginEditor.h"
 
 #include "Aides.h"
+#include "Auto.h"
 #include "Bouton.h"
 #include "BoutonAuto.h"
 #include "Decor.h"
 #include "Ecran.h"
 #include "Interrupteur.h"
-#include "Liaisons.h"
 #include "Parametres.h"
 #include "Selecteur.h"
 #include "TextesBoutons.h"
@@ -14,6 +14,7 @@
 #include "Theme.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace
 {
@@ -179,8 +180,8 @@ void DelaiEditor::paint(juce::Graphics& g)
     v.boutonFeedback = boutonFeedback->getBounds();
     v.pied.tempo = processeur.tempoHote.load();
     v.pied.tempoConnu = processeur.tempoConnu.load();
-    v.pied.relie = liaisons::connecte(processeur);
-    v.pied.etatAuto = liaisons::phase(processeur);
+    v.pied.relie = processeur.membre.connecte.load();
+    v.pied.etatAuto = processeur.autoReglage.phase.load();
     v.pied.message = messageAuto;
     korvane::decor::peindreEditeur(g, *fondDecor, v);
 }
@@ -247,7 +248,7 @@ void DelaiEditor::majSync()
 void DelaiEditor::timerCallback()
 {
     // 1. Link state, shown in the footer.
-    if (const bool lie = liaisons::connecte(processeur); lie != lieVu)
+    if (const bool lie = processeur.membre.connecte.load(); lie != lieVu)
     {
         lieVu = lie;
         repeindrePied();
@@ -284,7 +285,12 @@ void DelaiEditor::timerCallback()
     boutonAuto->majEtat();
 
     // 6. Auto-setting message (copied under the controller's lock).
-    if (auto message = liaisons::message(processeur); message != messageAuto)
+    juce::String message;
+    {
+        const std::lock_guard<std::mutex> garde(processeur.autoReglage.verrou);
+        message = processeur.autoReglage.message;
+    }
+    if (message != messageAuto)
     {
         messageAuto = std::move(message);
         repeindrePied();

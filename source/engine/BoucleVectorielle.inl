@@ -27,17 +27,29 @@ constexpr double DEUX_PI = 2.0 * PI;
 constexpr double SEUIL_LIMITEUR = 0.9; // the echoes bend above 0.9 toward a ceiling of 1
 constexpr double GENOU_LIMITEUR = 1.0 - SEUIL_LIMITEUR;
 
-inline double minimum(double a, double b) noexcept { return b < a ? b : a; }
-inline double maximum(double a, double b) noexcept { return b > a ? b : a; }
-inline double borne(double v, double bas, double haut) noexcept { return v < bas ? bas : (haut < v ? haut : v); }
-inline double fini(double x) noexcept { return __builtin_isfinite(x) ? x : 0.0; }
+inline double minimum(double a, double b) noexcept
+{
+    return b < a ? b : a;
+}
+inline double maximum(double a, double b) noexcept
+{
+    return b > a ? b : a;
+}
+inline double borne(double v, double bas, double haut) noexcept
+{
+    return v < bas ? bas : (haut < v ? haut : v);
+}
+inline double fini(double x) noexcept
+{
+    return __builtin_isfinite(x) ? x : 0.0;
+}
 
 inline double limiter(double v) noexcept
 {
     const double m = __builtin_fabs(v);
     if (m <= SEUIL_LIMITEUR) return v;
-    return __builtin_copysign(SEUIL_LIMITEUR + GENOU_LIMITEUR * std::tanh((m - SEUIL_LIMITEUR) / GENOU_LIMITEUR),
-                              v);
+    return __builtin_copysign(
+        SEUIL_LIMITEUR + GENOU_LIMITEUR * std::tanh((m - SEUIL_LIMITEUR) / GENOU_LIMITEUR), v);
 }
 
 inline double tirer(std::uint32_t& etat) noexcept
@@ -61,21 +73,20 @@ template <bool PASSE_HAUT> inline v2d svf(const CoefsSvf& c, v2d& z1, v2d& z2, v
 }
 
 // Appends a group of G stereo pairs after the sums that read it have been formed. The pair k steps
-// before the group's first is at v + 2 (slot + R - k) with slot = premierLibre(a).
+// before the group's first is at v + 2 (slot + R - k) with slot = premierLibre<R, G>(a, compteur).
 //
 // The sums never load a pair stored during the same sample: a vector load that straddles stores still
 // in flight cannot be forwarded from them and waits for them to reach the cache, which would stall
 // every stage in turn. Windows that reach the newest pairs are assembled from registers instead.
-template <int R> inline int premierLibre(const AnneauStereo<R>& a) noexcept
+template <int R, int G> inline int premierLibre(const AnneauStereo<R>&, unsigned compteur) noexcept
 {
-    return (a.dernier + 1) & (R - 1);
+    return static_cast<int>((compteur * G) & (R - 1));
 }
 
 template <int R, typename V> inline void pousser(AnneauStereo<R>& a, int p, V valeurs) noexcept
 {
     stocker(a.v + 2 * p, valeurs);
     stocker(a.v + 2 * (p + R), valeurs);
-    a.dernier = p + static_cast<int>(sizeof(V) / 16) - 1;
 }
 
 // Σ taps × history over the long design for the newest pair `x` (not yet stored) and the 69 before it
@@ -164,7 +175,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
                          double inverseGain) noexcept
 {
     // 1× → 2×: the even taps on the first output, the centre (a 34-step delay) on the second.
-    const int p1 = premierLibre(s.haut1);
+    const int p1 = premierLibre<128, 1>(s.haut1, s.compteur);
     const double* r1 = s.haut1.v + 2 * (p1 + 128);
     const v2d a0 = produitLong(P.haut1, P.haut1Premiere, r1, x);
     const v2d a1 = charger2(r1 - 2 * 34);
@@ -172,7 +183,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
 
     // 2× → 4×, both 2× samples at once: outputs (first, delayed) of each, in time order.
     const v4d n2 = v4d{a0[0], a0[1], a1[0], a1[1]};
-    const int p2 = premierLibre(s.haut2);
+    const int p2 = premierLibre<32, 2>(s.haut2, s.compteur);
     const double* r2 = s.haut2.v + 2 * (p2 + 32);
     const v4d premiers2 = produitPaires(P.haut2, r2, n2);
     const v4d seconds2 = charger4(r2 - 2 * 7);
@@ -180,7 +191,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     const v8d q = __builtin_shufflevector(premiers2, seconds2, 0, 1, 4, 5, 2, 3, 6, 7);
 
     // 4× → 8×, all four 4× samples at once, then the curve on the eight 8× samples.
-    const int p4 = premierLibre(s.haut4);
+    const int p4 = premierLibre<16, 4>(s.haut4, s.compteur);
     const double* r4 = s.haut4.v + 2 * (p4 + 16);
     const v8d ancien4 = charger8(r4 - 2 * 4);
     const v8d premiers4 = saturer8(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
@@ -188,7 +199,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     pousser(s.haut4, p4, q);
 
     // 8× → 4×: side taps on the first of each pair, centre five steps back on the second.
-    const int p8 = premierLibre(s.bas8Premier);
+    const int p8 = premierLibre<16, 4>(s.bas8Premier, s.compteur);
     const double* r8 = s.bas8Premier.v + 2 * (p8 + 16);
     const v8d quatre = produitCourt(P.bas8, r8, charger8(r8 - 2 * 4), premiers4) +
                        0.5 * charger8(s.bas8Second.v + 2 * (p8 + 16) - 2 * 5);
@@ -198,20 +209,21 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     // 4× → 2×: side taps on the second of each pair, centre seven steps back on the first.
     const v4d quatrePremiers = __builtin_shufflevector(quatre, quatre, 0, 1, 4, 5);
     const v4d quatreSeconds = __builtin_shufflevector(quatre, quatre, 2, 3, 6, 7);
-    const int p4f = premierLibre(s.bas4Premier);
-    const int p4g = premierLibre(s.bas4Second);
+    const int p4f = premierLibre<16, 2>(s.bas4Premier, s.compteur);
+    const int p4g = premierLibre<32, 2>(s.bas4Second, s.compteur);
     const v4d deux = produitPaires(P.bas4, s.bas4Second.v + 2 * (p4g + 32), quatreSeconds) +
                      0.5 * charger4(s.bas4Premier.v + 2 * (p4f + 16) - 2 * 7);
     pousser(s.bas4Premier, p4f, quatrePremiers);
     pousser(s.bas4Second, p4g, quatreSeconds);
 
     // 2× → 1×: side taps on the second of the pair, centre 34 steps back on the first.
-    const int p2f = premierLibre(s.bas2Premier);
-    const int p2g = premierLibre(s.bas2Second);
+    const int p2f = premierLibre<64, 1>(s.bas2Premier, s.compteur);
+    const int p2g = premierLibre<128, 1>(s.bas2Second, s.compteur);
     const v2d sortie = produitLong(P.bas2, P.bas2Premiere, s.bas2Second.v + 2 * (p2g + 128), haute(deux)) +
                        0.5 * charger2(s.bas2Premier.v + 2 * (p2f + 64) - 2 * 34);
     pousser(s.bas2Premier, p2f, basse(deux));
     pousser(s.bas2Second, p2g, haute(deux));
+    ++s.compteur;
     return sortie;
 }
 
@@ -259,14 +271,14 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             if (quantite > 0.0 || profondeurDb > 0.0)
             {
                 const double xL = fini(gauche[i]);
-                const double p =
-                    STEREO ? maximum(__builtin_fabs(xL), __builtin_fabs(fini(droite[i]))) : __builtin_fabs(xL);
+                const double p = STEREO ? maximum(__builtin_fabs(xL), __builtin_fabs(fini(droite[i])))
+                                        : __builtin_fabs(xL);
                 enveloppe += (p - enveloppe) * (p > enveloppe ? coefEnvAttaque : coefEnvRelache);
                 if (enveloppe < 1e-30) enveloppe = 0.0;
                 // 0 at -54 dBFS and below, 1 at -36 dBFS and above; the logarithm only in between
                 // (the bounds leave a wide margin on either side of the clamp).
                 const double e = enveloppe + 1e-15;
-                const double v = e >= 0.0159   ? 1.0
+                const double v = e >= 0.0159    ? 1.0
                                  : e <= 0.00199 ? 0.0
                                                 : borne((20.0 * std::log10(e) + 54.0) / 18.0, 0.0, 1.0);
                 const double cibleDb = quantite * 24.0 * v;
@@ -340,6 +352,19 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         sinusCosinus8(charger8(flutterG), sinusG, inutile);
         sinusCosinus8(charger8(flutterD), sinusD, inutile);
         sinusCosinus8(charger8(segment), sinusSegment, cosinusSegment);
+        // Phases stay below 4π at any rate above 8 Hz; at absurd rates they grow past the range of the
+        // vector reduction, and the library takes over.
+        const v8d plusGrande = maximum8(maximum8(charger8(wow), charger8(flutterG)),
+                                        maximum8(charger8(flutterD), charger8(segment)));
+        if (!toutesInferieures(plusGrande, 1e6))
+            for (int j = 0; j < 8; ++j)
+            {
+                sinusWow[j] = std::sin(wow[j]);
+                cosinusWow[j] = std::cos(wow[j]);
+                sinusG[j] = std::sin(flutterG[j]);
+                sinusD[j] = std::sin(flutterD[j]);
+                cosinusSegment[j] = std::cos(segment[j]);
+            }
         const v8d b = 0.5 - 0.5 * cosinusSegment;
         const v8d r1 = charger8(avant1) + b * (charger8(apres1) - charger8(avant1));
         const v8d r2 = charger8(avant2) + b * (charger8(apres2) - charger8(avant2));
@@ -450,14 +475,16 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         const double entreeL = st * (xL + fb * eL) + pp * (fb * eR + xMoy) + sm;
         const double entreeR = st * (xR + fb * eR) + pp * (fb * eL) + sm;
 
-        const v2d filtre = svf<false>(coefsHaut, haut1, haut2, svf<true>(coefsBas, bas1, bas2, v2d{entreeL, entreeR}));
+        const v2d filtre =
+            svf<false>(coefsHaut, haut1, haut2, svf<true>(coefsBas, bas1, bas2, v2d{entreeL, entreeR}));
 
         // The saturation of the previous sample runs here, after this sample's reads: its result lands
         // in the slot behind the write index, which no read reaches before the next sample (reads stay
         // at least 9 samples back, so their last tap is 2 behind). Placed so, the two chains of work are
         // independent and the processor overlaps them.
-        if (enAttente) ecrire(saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain,
-                                            attente.inverseGain));
+        if (enAttente)
+            ecrire(saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain,
+                                 attente.inverseGain));
         if (gainDrive != gainAttente)
         {
             gainAttente = gainDrive;
@@ -494,7 +521,8 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             gauche[i] = static_cast<float>(outL);
             droite[i] = static_cast<float>(outR);
             if (acces.traceNiveau != nullptr)
-                acces.traceNiveau[debut + i] = static_cast<float>(maximum(__builtin_fabs(wetL), __builtin_fabs(wetR)));
+                acces.traceNiveau[debut + i] =
+                    static_cast<float>(maximum(__builtin_fabs(wetL), __builtin_fabs(wetR)));
         }
         else
         {
@@ -503,12 +531,14 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             if (gainEcho != 0.0) out += gainEcho * wet;
             if (gainSortie != 1.0) out *= gainSortie;
             gauche[i] = static_cast<float>(out);
-            if (acces.traceNiveau != nullptr) acces.traceNiveau[debut + i] = static_cast<float>(__builtin_fabs(wet));
+            if (acces.traceNiveau != nullptr)
+                acces.traceNiveau[debut + i] = static_cast<float>(__builtin_fabs(wet));
         }
         if (acces.traceDucking != nullptr) acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
     }
     if (enAttente)
-        ecrire(saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain, attente.inverseGain));
+        ecrire(
+            saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain, attente.inverseGain));
     etatsBas[0] = {bas1[0], bas2[0]};
     etatsBas[1] = {bas1[1], bas2[1]};
     etatsHaut[0] = {haut1[0], haut2[0]};

@@ -40,7 +40,6 @@ void arrangerPaires(const std::vector<double>& pairs, double echelle, double (&s
 template <int R> void viderAnneau(AnneauStereo<R>& a) noexcept
 {
     std::fill(std::begin(a.v), std::end(a.v), 0.0);
-    a.dernier = R - 1;
 }
 } // namespace
 
@@ -70,5 +69,6 @@ void viderSurechStereo(SurechStereo& s) noexcept
     viderAnneau(s.bas4Second);
     viderAnneau(s.bas2Premier);
     viderAnneau(s.bas2Second);
+    s.compteur = 0;
 }
 } // namespace delai

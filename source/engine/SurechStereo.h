@@ -16,12 +16,14 @@ namespace delai
 template <int R> struct AnneauStereo
 {
     static constexpr int SLOTS = R;
-    double v[4 * R];  // pair of slot s at [2s], [2s + 1] and again at [2(s + R)], [2(s + R) + 1]
-    int dernier = R - 1; // slot of the newest pair
+    double v[4 * R]; // pair of slot s at [2s], [2s + 1] and again at [2(s + R)], [2(s + R) + 1]
 };
 
 struct SurechStereo
 {
+    // Base samples since the last reset: the group of sample n in a history that takes G pairs per
+    // sample occupies slots nG … nG + G - 1 (mod R).
+    unsigned compteur = 0;
     // Sizes: the longest window each history is read over, rounded up to a power of two.
     AnneauStereo<128> haut1; // interpolator input at 1× (70 side taps and the 34-step centre)
     AnneauStereo<32> haut2;  // interpolator input at 2× (16 taps, two new values per sample)
@@ -40,14 +42,14 @@ struct SurechStereo
 // that restores the level of the zero-stuffed signal (an exact scaling).
 struct PrisesStereo
 {
-    double haut1[18][8]; // 2 × 139-tap side taps 1 to 69, 72 with three zero pads
+    double haut1[18][8];  // 2 × 139-tap side taps 1 to 69, 72 with three zero pads
     double haut1Premiere; // 2 × tap 0, applied to the newest value
-    double haut2[8][8];  // 2 × 31-tap side taps, pairs (k, k - 2)
-    double haut4[10];    // 2 × 19-tap side taps
-    double bas8[10];     // 19-tap side taps
-    double bas4[8][8];   // 31-tap side taps, pairs (k, k - 2)
-    double bas2[18][8];  // 139-tap side taps 1 to 69
-    double bas2Premiere; // tap 0
+    double haut2[8][8];   // 2 × 31-tap side taps, pairs (k, k - 2)
+    double haut4[10];     // 2 × 19-tap side taps
+    double bas8[10];      // 19-tap side taps
+    double bas4[8][8];    // 31-tap side taps, pairs (k, k - 2)
+    double bas2[18][8];   // 139-tap side taps 1 to 69
+    double bas2Premiere;  // tap 0
 };
 
 // Arranges the designs (139, 31 and 19 taps) for the stereo stage.

@@ -48,16 +48,40 @@ inline v8d chargerFlottants(const float* p) noexcept
     std::memcpy(&v, p, sizeof v);
     return __builtin_convertvector(v, v8d);
 }
-inline void stocker(double* p, v8d v) noexcept { std::memcpy(p, &v, sizeof v); }
-inline void stocker(double* p, v4d v) noexcept { std::memcpy(p, &v, sizeof v); }
-inline void stocker(double* p, v2d v) noexcept { std::memcpy(p, &v, sizeof v); }
+inline void stocker(double* p, v8d v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+inline void stocker(double* p, v4d v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+inline void stocker(double* p, v2d v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
-inline v8d diffuser(double x) noexcept { return v8d{} + x; }
+inline v8d diffuser(double x) noexcept
+{
+    return v8d{} + x;
+}
 
-inline v4d basse(v8d v) noexcept { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
-inline v4d haute(v8d v) noexcept { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
-inline v2d basse(v4d v) noexcept { return __builtin_shufflevector(v, v, 0, 1); }
-inline v2d haute(v4d v) noexcept { return __builtin_shufflevector(v, v, 2, 3); }
+inline v4d basse(v8d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+inline v4d haute(v8d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+inline v2d basse(v4d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 0, 1);
+}
+inline v2d haute(v4d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 2, 3);
+}
 
 // Sum of the four instants of a vector laid out (left, right) × 4: the left and the right sums.
 inline v2d sommePaires(v8d v) noexcept
@@ -95,7 +119,14 @@ inline v8d signeDe(v8d magnitude, v8d signe) noexcept
     return (v8d)((v8l)magnitude | ((v8l)signe & (v8l{} + INT64_MIN)));
 }
 
-inline v8d minimum(v8d a, v8d b) noexcept { return a < b ? a : b; }
+inline v8d minimum(v8d a, v8d b) noexcept
+{
+    return a < b ? a : b;
+}
+inline v8d maximum8(v8d a, v8d b) noexcept
+{
+    return a > b ? a : b;
+}
 
 // True when every lane is below `seuil`: the largest lane, found by halving, against the bound. (Only
 // used to pick between two evaluations of the same curve; a NaN lane gives NaN through either.)
@@ -125,9 +156,9 @@ inline v8d deuxPuissance(v8l n) noexcept
 // Taylor polynomial of e^r - 1 for |r| <= ln 2 / 2, through r^13 (the next term is below 4e-18 of r).
 inline v8d expm1Reduit(v8d r) noexcept
 {
-    constexpr double C[12] = {1.0 / 2,           1.0 / 6,           1.0 / 24,         1.0 / 120,
-                              1.0 / 720,         1.0 / 5040,        1.0 / 40320,      1.0 / 362880,
-                              1.0 / 3628800,     1.0 / 39916800,    1.0 / 479001600,  1.0 / 6227020800};
+    constexpr double C[12] = {1.0 / 2,       1.0 / 6,        1.0 / 24,        1.0 / 120,
+                              1.0 / 720,     1.0 / 5040,     1.0 / 40320,     1.0 / 362880,
+                              1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600, 1.0 / 6227020800};
     // Estrin's scheme: a short chain of dependent multiply-adds.
     const v8d r2 = r * r;
     const v8d r4 = r2 * r2;
@@ -189,13 +220,20 @@ inline void sinusCosinus8(v8d x, v8d& sinus, v8d& cosinus) noexcept
     const v8d r4 = r2 * r2;
     // Taylor series of sin and cos on |r| <= π/4, through r^17 and r^18 (next terms below 1e-19),
     // in Estrin's scheme.
-    constexpr double S[8] = {-1.0 / 6,          1.0 / 120,           -1.0 / 5040,          1.0 / 362880,
-                             -1.0 / 39916800,   1.0 / 6227020800,    -1.0 / 1307674368000, 1.0 / 355687428096000};
-    constexpr double C[9] = {-1.0 / 2,           1.0 / 24,             -1.0 / 720,
-                             1.0 / 40320,        -1.0 / 3628800,       1.0 / 479001600,
-                             -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000};
+    constexpr double S[8] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                             -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+    constexpr double C[9] = {-1.0 / 2,
+                             1.0 / 24,
+                             -1.0 / 720,
+                             1.0 / 40320,
+                             -1.0 / 3628800,
+                             1.0 / 479001600,
+                             -1.0 / 87178291200,
+                             1.0 / 20922789888000,
+                             -1.0 / 6402373705728000};
     const v8d r8 = r4 * r4;
-    const v8d ps = ((S[0] + S[1] * r2) + r4 * (S[2] + S[3] * r2)) + r8 * ((S[4] + S[5] * r2) + r4 * (S[6] + S[7] * r2));
+    const v8d ps =
+        ((S[0] + S[1] * r2) + r4 * (S[2] + S[3] * r2)) + r8 * ((S[4] + S[5] * r2) + r4 * (S[6] + S[7] * r2));
     const v8d pc = ((C[0] + C[1] * r2) + r4 * (C[2] + C[3] * r2)) +
                    r8 * (((C[4] + C[5] * r2) + r4 * (C[6] + C[7] * r2)) + r8 * C[8]);
     const v8d s = r + (r * r2) * ps;

@@ -3,6 +3,10 @@
 
 #include "Montage.h"
 
+#include "Auto.h"
+
+#include <mutex>
+
 using Controles = Montage;
 
 namespace
@@ -126,4 +130,110 @@ TEST_F(Controles, LeBoutonAutoCommenceAuRepos)
     EXPECT_EQ(editeur->boutonAuto->etatVu, 0);
     EXPECT_FLOAT_EQ(editeur->boutonAuto->progression, 0.0f);
     EXPECT_FLOAT_EQ(editeur->boutonAuto->pulsation(), 0.0f);
+}
+
+namespace
+{
+using Phase = korvane::autoreglage::Phase;
+
+juce::String messageAuto(DelaiProcessor& p)
+{
+    const std::lock_guard<std::mutex> garde(p.autoReglage.verrou);
+    return p.autoReglage.message;
+}
+} // namespace
+
+TEST_F(Controles, UnClicSurAutoLanceLaTransitionDeLaPhase)
+{
+    outils::Souris souris(*editeur);
+    auto& controleur = processeur.autoReglage;
+    auto& bouton = *editeur->boutonAuto;
+    const auto centre = centreDe(bouton);
+    auto& espion = outils::Espion::installer(*editeur);
+    const auto pied = editeur->zonePied;
+
+    // Not prepared yet: the controller fails, the button says AUTO with the amber outline, the footer
+    // is repainted at once.
+    EXPECT_EQ(souris.cliquer(centre), &bouton);
+    EXPECT_EQ(controleur.phase.load(), Phase::echec);
+    EXPECT_EQ(bouton.etatVu, Phase::echec);
+    EXPECT_EQ(bouton.libelle, "AUTO");
+    EXPECT_EQ(controleur.etatCible, &processeur.etat);
+    EXPECT_TRUE(espion.aRecu(pied));
+    editeur->timerCallback();
+    EXPECT_EQ(editeur->messageAuto, juce::String::fromUTF8("Auto : le plugin n'est pas encore prêt : relance la lecture."));
+
+    // Prepared: a click starts listening; nothing recorded yet.
+    ASSERT_TRUE(hote.disposer(2));
+    hote.preparer(48000.0, 512);
+    souris.cliquer(centre);
+    EXPECT_EQ(controleur.phase.load(), Phase::ecoute);
+    EXPECT_EQ(bouton.libelle, juce::String::fromUTF8("LANCE LA LECTURE…"));
+
+    // 1.5 s of sound out of 6: the countdown and a quarter of the bar, on the next tick.
+    auto son = hote::sinus(2, 72000, 48000.0, 220.0, 0.5f);
+    hote.traiter(son, {512});
+    editeur->timerCallback();
+    EXPECT_EQ(bouton.libelle, juce::String::fromUTF8("ÉCOUTE… 5 s"));
+    EXPECT_NEAR(bouton.progression, 0.25f, 1e-6f);
+    // While listening the dot pulses: every tick repaints the button, even with nothing new.
+    auto& espionBouton = outils::Espion::installer(bouton);
+    editeur->timerCallback();
+    EXPECT_GT(espionBouton.entieres, 0);
+
+    // Pressed inside, released outside: nothing.
+    souris.appuyer(centre);
+    souris.relacher(centre + juce::Point<float>(0.0f, 40.0f));
+    EXPECT_EQ(controleur.phase.load(), Phase::ecoute);
+
+    // A click while listening stops.
+    souris.cliquer(centre);
+    EXPECT_EQ(controleur.phase.load(), Phase::repos);
+    editeur->timerCallback();
+    EXPECT_EQ(editeur->messageAuto, juce::String::fromUTF8("Auto arrêté."));
+    espionBouton.vider();
+    editeur->timerCallback();
+    EXPECT_TRUE(espionBouton.rien()) << "at rest, an unchanged button is not repainted";
+
+    // Computing: a click changes nothing in the controller, but the button and footer still refresh.
+    controleur.phase = Phase::calcul;
+    espion.vider();
+    souris.cliquer(centre);
+    EXPECT_EQ(controleur.phase.load(), Phase::calcul);
+    EXPECT_EQ(bouton.libelle, juce::String::fromUTF8("CALCUL…"));
+    EXPECT_TRUE(espion.aRecu(pied));
+
+    // Applied: a click puts the settings from before back.
+    hote.regler("feedback", 80.0f);
+    controleur.avant = {{"feedback", 35.0f}};
+    controleur.phase = Phase::applique;
+    editeur->timerCallback();
+    EXPECT_EQ(bouton.libelle, "ANNULER L'AUTO");
+    souris.cliquer(centre);
+    EXPECT_EQ(controleur.phase.load(), Phase::repos);
+    EXPECT_FLOAT_EQ(valeur("feedback"), 35.0f);
+    EXPECT_EQ(messageAuto(processeur), juce::String::fromUTF8("Réglages d'avant l'Auto remis."));
+    EXPECT_EQ(bouton.libelle, "AUTO");
+}
+
+TEST(BoutonAutoEditeur, RouvrirPendantLEcouteMontreLEtatEnCours)
+{
+    DelaiProcessor p;
+    hote::HoteTest h(p);
+    ASSERT_TRUE(h.disposer(2));
+    h.preparer(48000.0, 512);
+    {
+        DelaiEditor e(p);
+        outils::Souris(e).cliquer(e.boutonAuto->getBounds().toFloat().getCentre());
+        ASSERT_EQ(p.autoReglage.phase.load(), Phase::ecoute);
+    }
+    // Closing the editor changed nothing in the controller; the recording goes on.
+    EXPECT_EQ(p.autoReglage.phase.load(), Phase::ecoute);
+    auto son = hote::sinus(2, 48000 * 3, 48000.0, 220.0, 0.5f);
+    h.traiter(son, {512});
+
+    DelaiEditor e(p);
+    EXPECT_EQ(e.boutonAuto->libelle, juce::String::fromUTF8("ÉCOUTE… 3 s")) << "shown from the constructor on";
+    EXPECT_NEAR(e.boutonAuto->progression, 0.5f, 1e-6f);
+    p.autoReglage.arreter();
 }

@@ -84,26 +84,27 @@ TEST(EditeurCycle, CentOuverturesPendantQueLAudioTourne)
     h.tete.tempo = 98.0;
     h.preparer(48000.0, BLOC);
 
-    // Warm-up: the framework's caches (fonts, images, the decor) are filled by the first editors.
-    for (int i = 0; i < 3; ++i)
-        ouvrirFermer(p);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-
     std::atomic<bool> arret{false};
     Travail pendant;
     std::thread audio([&] { pendant = jouer(h, &arret, 0); });
 
+    // A first hundred fills the framework's and the allocator's caches; the second hundred must leave
+    // the heap where it found it.
+    for (int i = 0; i < 100; ++i)
+        ouvrirFermer(p);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     const auto avant = tasOccupe();
     for (int i = 0; i < 100; ++i)
         ouvrirFermer(p);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     const auto apres = tasOccupe();
 
-    // One editor's footprint, for scale.
+    // One editor's footprint, for scale (an underestimate: part of it comes from the allocator's caches).
     std::unique_ptr<juce::AudioProcessorEditor> un(p.createEditorIfNeeded());
     const auto avecUn = tasOccupe();
     p.editorBeingDeleted(un.get());
     un.reset();
+    EXPECT_EQ(p.getActiveEditor(), nullptr);
 
     arret = true;
     audio.join();
@@ -113,7 +114,8 @@ TEST(EditeurCycle, CentOuverturesPendantQueLAudioTourne)
     std::cout << "heap growth over 100 editors: " << croissance << " bytes; one editor: " << unEditeur
               << " bytes; audio calls meanwhile: " << pendant.appels << "\n";
     EXPECT_GT(unEditeur, 10000.0);
-    EXPECT_LT(croissance, 0.25 * unEditeur) << "100 editors opened and closed leave memory behind";
+    // Less than 160 bytes per editor: a leaked control, attachment or timer would be far more.
+    EXPECT_LT(croissance, 16000.0) << "100 editors opened and closed leave memory behind";
 
     // The same host calls on a fresh processor with no editor at all give the same work.
     ASSERT_GT(pendant.appels, 10);

@@ -63,9 +63,11 @@ TEST_F(Images, BoutonArcEtAiguilleALaValeur)
         const float dedans = aV + (a0 > aV ? 0.05f : -0.05f);
         const auto couleurArc = b.couleur == DelaiEditor::Bouton::Couleur::vive ? p.accent : p.accentDoux;
         EXPECT_COULEUR(pixel(image, b.point(gb.rArc, c.arc ? dedans : 0.3f)), c.arc ? couleurArc : p.piste, 2) << nom;
-        // Beyond the value (towards the end of the arc), always the track.
-        if (aV < 0.7f * PI)
-            EXPECT_COULEUR(pixel(image, b.point(gb.rArc, std::max(aV, a0) + 0.08f)), p.piste, 2) << nom;
+        // Beyond the value (past the glow's round cap, 11 px at the arc's radius), always the track.
+        if (aV < 0.5f * PI)
+        {
+            EXPECT_COULEUR(pixel(image, b.point(gb.rArc, std::max(aV, a0) + 0.25f)), p.piste, 2) << nom;
+        }
 
         // The pointer: the accent darkened by its dose, or the resting colour.
         const auto aiguille = c.arc ? couleurArc.interpolatedWith(p.aiguilleMelange, p.dosageAiguille) : p.aiguilleRepos;
@@ -90,7 +92,8 @@ TEST_F(Images, SegmentChoisiEtSelecteurGrise)
 {
     const Palette& p = CLAIR;
     auto segmentPixel = [](const DelaiEditor::Selecteur& s, int i) {
-        return juce::Point<int>(static_cast<int>(2.0f + static_cast<float>(i) * s.largeurSegment()) + 5, 38);
+        // Inside the segment's rounded face, above its text.
+        return juce::Point<int>(static_cast<int>(2.0f + static_cast<float>(i) * s.largeurSegment()) + 8, 27);
     };
     auto attendu = [&](const DelaiEditor::Selecteur& s, int i, float a) {
         const float x = 2.0f + static_cast<float>(i) * s.largeurSegment();
@@ -101,8 +104,8 @@ TEST_F(Images, SegmentChoisiEtSelecteurGrise)
     // MODE: ping-pong selected, in the full gradient; the others on the plain strip.
     auto& mode = *editeur->selecteurMode;
     auto image = outils::photo(mode, DOSSIER + "selecteur_mode.png");
-    EXPECT_COULEUR(image.getPixelAt(segmentPixel(mode, 2).x, 38), attendu(mode, 2, 1.0f), 3);
-    EXPECT_COULEUR(image.getPixelAt(segmentPixel(mode, 0).x, 38), p.surface, 1);
+    EXPECT_COULEUR(image.getPixelAt(segmentPixel(mode, 2).x, 27), attendu(mode, 2, 1.0f), 3);
+    EXPECT_COULEUR(image.getPixelAt(segmentPixel(mode, 0).x, 27), p.surface, 1);
 
     // RHYTHM greyed (Sync off): the gradient at 38 % over the strip.
     hote.regler("rythme", 1.0f);
@@ -111,9 +114,9 @@ TEST_F(Images, SegmentChoisiEtSelecteurGrise)
     auto& rythme = *editeur->selecteurRythme;
     image = outils::photo(rythme, DOSSIER + "selecteur_rythme_grise.png");
     const auto grise = p.surface.overlaidWith(attendu(rythme, 1, 0.38f));
-    EXPECT_COULEUR(image.getPixelAt(segmentPixel(rythme, 1).x, 38), grise, 3);
+    EXPECT_COULEUR(image.getPixelAt(segmentPixel(rythme, 1).x, 27), grise, 3);
     // The gradient really is faded: far from the full-strength colour.
-    EXPECT_GT(outils::ecart(image.getPixelAt(segmentPixel(rythme, 1).x, 38), attendu(rythme, 1, 1.0f)), 40);
+    EXPECT_GT(outils::ecart(image.getPixelAt(segmentPixel(rythme, 1).x, 27), attendu(rythme, 1, 1.0f)), 40);
 }
 
 TEST_F(Images, InterrupteurAllumeEtEteint)

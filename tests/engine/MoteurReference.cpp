@@ -45,7 +45,6 @@ Svf coefsSvf(double g) noexcept
     return c;
 }
 
-
 using delai::Surech;
 using Historique = Surech::Historique;
 
@@ -104,7 +103,8 @@ double saturer(double v, double drive, double gain) noexcept
     return y / gain;
 }
 
-double passerSaturationScalaire(const delai::DemiBandes& b, Surech& s, double x, double drive, double gain) noexcept
+double passerSaturationScalaire(const delai::DemiBandes& b, Surech& s, double x, double drive,
+                                double gain) noexcept
 {
     auto& h = s.historiques;
 
@@ -322,7 +322,6 @@ void MoteurReference::majFiltres() noexcept
 
     gainDrive = std::pow(10.0, actuel[DRIVE] * 12.0 / 20.0); // 0 to +12 dB into the saturator
 }
-
 
 double MoteurReference::lire(const float* ligne, double retardLecture) const noexcept
 {

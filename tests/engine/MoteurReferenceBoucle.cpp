@@ -69,8 +69,8 @@ inline double passeBas(const Svf& c, EtatSvf& e, double x0) noexcept
 }
 } // namespace
 
-void MoteurReference::traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const delai::Reglages& reglages,
-                     Traces* traces) noexcept
+void MoteurReference::traiter(float* const* canaux, int nbCanaux, int nbEchantillons,
+                              const delai::Reglages& reglages, Traces* traces) noexcept
 {
     if (canaux == nullptr || nbCanaux <= 0 || canaux[0] == nullptr || nbEchantillons <= 0 || !pret) return;
 
@@ -85,7 +85,8 @@ void MoteurReference::traiter(float* const* canaux, int nbCanaux, int nbEchantil
     duckingActuelDb = static_cast<float>(profondeurDb);
 }
 
-template <bool STEREO> void MoteurReference::boucle(float* gauche, float* droite, int n, Traces* traces) noexcept
+template <bool STEREO>
+void MoteurReference::boucle(float* gauche, float* droite, int n, Traces* traces) noexcept
 {
     float* const traceNiveau = traces != nullptr ? traces->niveauEchos : nullptr;
     float* const traceDucking = traces != nullptr ? traces->duckingDb : nullptr;

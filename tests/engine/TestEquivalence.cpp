@@ -35,7 +35,8 @@ std::vector<float> signal(int n, std::uint32_t graine, double frequence)
         const double phrase = std::fmod(t, 1.1);
         double enveloppe = phrase < 0.7 ? 0.3 * (0.6 + 0.4 * std::sin(2.0 * essai::PI * 3.0 * t)) : 0.0;
         if (std::fmod(t, 2.9) < 0.15) enveloppe = 1.4; // above full scale
-        const double ton = std::sin(2.0 * essai::PI * frequence * t + 3.0 * std::sin(2.0 * essai::PI * 5.0 * t));
+        const double ton =
+            std::sin(2.0 * essai::PI * frequence * t + 3.0 * std::sin(2.0 * essai::PI * 5.0 * t));
         v[static_cast<size_t>(i)] = phrase < 0.7 || enveloppe > 1.0
                                         ? static_cast<float>(enveloppe * ton) + v[static_cast<size_t>(i)]
                                         : 0.0f;
@@ -98,10 +99,10 @@ struct Rendu
 };
 
 // Renders the scenario in blocks of varying size through either engine.
-template <typename M> Rendu rendre(bool stereo, int n)
+template <typename M> Rendu rendre(bool stereo, int n, double fs = FS)
 {
     M moteur;
-    moteur.preparer(FS, 512, 0);
+    moteur.preparer(fs, 512, 0);
     Rendu out;
     out.gauche = signal(n, 7u, 220.0);
     out.droite = signal(n, 8u, 330.0);
@@ -116,7 +117,7 @@ template <typename M> Rendu rendre(bool stereo, int n)
         const int taille = std::min(BLOCS[b % 6], n - i);
         Reglages r = segments.front().r;
         for (const auto& s : segments)
-            if (i >= static_cast<int>(s.debutS * FS)) r = s.r;
+            if (i >= static_cast<int>(s.debutS * fs)) r = s.r;
         float* canaux[2] = {out.gauche.data() + i, out.droite.data() + i};
         typename M::Traces traces{out.niveau.data() + i, out.ducking.data() + i};
         moteur.traiter(canaux, stereo ? 2 : 1, taille, r, &traces);
@@ -190,9 +191,21 @@ INSTANTIATE_TEST_SUITE_P(Moteur, Equivalence,
                          ::testing::Values(CasEquivalence{0, true}, CasEquivalence{0, false},
                                            CasEquivalence{1, true}, CasEquivalence{1, false},
                                            CasEquivalence{2, true}, CasEquivalence{2, false}),
-                         [](const auto& cas)
-                         {
+                         [](const auto& cas) {
                              return std::string(cas.param.stereo ? "stereo" : "mono") + "_jeu" +
                                     std::to_string(cas.param.jeu);
                          });
+// Other sample rates, down to absurd ones where the oscillators' phases grow without bound (a rate
+// below their frequencies): the engine still follows the plain arithmetic.
+TEST(Equivalence, AutresFrequences)
+{
+    for (double fs : {44100.0, 96000.0, 3.0})
+    {
+        const int n = fs > 100.0 ? static_cast<int>(fs) : 200000; // at 3 Hz phases pass 1e6
+        const auto rapide = rendre<Moteur>(true, n, fs);
+        const auto ref = rendre<MoteurReference>(true, n, fs);
+        EXPECT_LT(ecartRelatif(rapide.gauche, ref.gauche), TOLERANCE) << fs << " Hz";
+        EXPECT_LT(ecartRelatif(rapide.droite, ref.droite), TOLERANCE) << fs << " Hz";
+    }
+}
 } // namespace

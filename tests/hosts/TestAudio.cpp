@@ -37,7 +37,8 @@ int premierEcho(const juce::AudioBuffer<float>& sortie)
     return hotes::picDans(sortie, canal, debut, fin) - DEBUT;
 }
 
-// Sets item `i` of a choice the way the brief's hosts do and checks the host took it.
+// Sets item `i` of a choice as a host does (LV2: its labelled value; VST3: its normalised value)
+// and checks the host took it.
 void poserItem(const hotes::Instance& inst, Format f, const juce::String& nom,
                const std::vector<const char*>& items, size_t i)
 {
@@ -47,7 +48,7 @@ void poserItem(const hotes::Instance& inst, Format f, const juce::String& nom,
         p->setValue(p->getValueForText(items[i])); // the scale point's rdf:value
     else
         p->setValue(static_cast<float>(i) / static_cast<float>(items.size() - 1));
-    EXPECT_EQ(inst.texte(nom), items[i]) << "the host's own reading of " << nom;
+    EXPECT_EQ(inst.texte(nom), juce::String(items[i])) << "the host's own reading of " << nom;
 }
 
 // The item the plug-in saved for `id`, then a fresh instance restored from that state shows it.
@@ -66,7 +67,8 @@ void verifierEtat(const hotes::Instance& inst, Format f, const juce::String& nom
     ASSERT_NE(copie.plugin, nullptr);
     copie->setStateInformation(etat.getData(), static_cast<int>(etat.getSize()));
     copie.silence(hotes::BLOC);
-    EXPECT_EQ(copie.texte(nom), items[i]) << nom << " after restoring the state in a new instance";
+    EXPECT_EQ(copie.texte(nom), juce::String(items[i]))
+        << nom << " after restoring the state in a new instance";
 }
 
 class Audio : public testing::TestWithParam<Format>
