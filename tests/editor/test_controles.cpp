@@ -224,6 +224,7 @@ TEST(BoutonAutoEditeur, RouvrirPendantLEcouteMontreLEtatEnCours)
     h.preparer(48000.0, 512);
     {
         DelaiEditor e(p);
+        e.setVisible(true);
         outils::Souris(e).cliquer(e.boutonAuto->getBounds().toFloat().getCentre());
         ASSERT_EQ(p.autoReglage.phase.load(), Phase::ecoute);
     }

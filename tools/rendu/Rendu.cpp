@@ -124,6 +124,25 @@ juce::AudioBuffer<float> traiter(DelaiProcessor& p, const juce::AudioBuffer<floa
     return sortie;
 }
 
+juce::AudioBuffer<float> capturer(const juce::AudioBuffer<float>& son, double frequence)
+{
+    constexpr int bloc = 512;
+    const int capacite = static_cast<int>(std::ceil(6.0 * frequence));
+    juce::AudioBuffer<float> capture(son.getNumChannels(), capacite);
+    int ecrits = 0;
+    for (int debut = 0; debut < son.getNumSamples() && ecrits < capacite; debut += bloc)
+    {
+        const int n = std::min({bloc, son.getNumSamples() - debut, capacite - ecrits});
+        if (son.getMagnitude(debut, n) < 0.001f)
+            continue; // silence does not count toward the six seconds
+        for (int c = 0; c < son.getNumChannels(); ++c)
+            capture.copyFrom(c, ecrits, son, c, debut, n);
+        ecrits += n;
+    }
+    capture.setSize(son.getNumChannels(), ecrits, true);
+    return capture;
+}
+
 bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence, juce::String& erreur)
 {
     if (!f.existsAsFile())

@@ -28,6 +28,10 @@ juce::AudioBuffer<float> traiter(DelaiProcessor& p, const juce::AudioBuffer<floa
                                  const std::function<void(double)>& progres);
 
 // Reads the first two channels of a file; false with a reason when it cannot be read.
+// What Auto would record while the file plays: its blocks louder than -60 dBFS, up to six
+// seconds, like the plug-in's listening pass.
+juce::AudioBuffer<float> capturer(const juce::AudioBuffer<float>& son, double frequence);
+
 bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence, juce::String& erreur);
 bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double frequence, juce::String& erreur);
 } // namespace rendu

@@ -1,6 +1,7 @@
 // vastelo-rendu: renders an audio file through Vastelo, as a host would, echo tail included.
 
 #include "Options.h"
+#include "Calcul.h"
 #include "Rendu.h"
 
 #include <juce_events/juce_events.h>
@@ -65,6 +66,37 @@ int main(int argc, char** argv)
     rendu::TeteFixe tete(options->tempo.value_or(120.0));
     if (options->tempo)
         processeur.setPlayHead(&tete);
+
+    if (options->automatique)
+    {
+        // Auto, as the plug-in runs it after a listening pass (0 = tempo unknown).
+        const auto capture = rendu::capturer(son, frequence);
+        const auto resultat = delai::autodelai::calculer(capture, frequence, options->piste.trim(),
+                                                         options->tempo.value_or(0.0));
+        if (resultat.erreur.isNotEmpty())
+            return echec("Auto : " + resultat.erreur + ".");
+
+        if (options->json)
+        {
+            auto* racine = new juce::DynamicObject();
+            racine->setProperty("resume", resultat.resume);
+            auto* reglages = new juce::DynamicObject();
+            for (const auto& [id, valeur] : resultat.reglages)
+                reglages->setProperty(id, valeur);
+            racine->setProperty("reglages", juce::var(reglages));
+            std::cout << juce::JSON::toString(juce::var(racine), false).toStdString() << "\n";
+        }
+        else
+        {
+            std::cout << resultat.resume.toStdString() << "\n";
+            for (const auto& [id, valeur] : resultat.reglages)
+                std::cout << "  " << id.paddedRight(' ', 11).toStdString() << juce::String(valeur).toStdString() << "\n";
+        }
+
+        for (const auto& [id, valeur] : resultat.reglages)
+            if (!rendu::regler(processeur, id, juce::String(valeur), erreur))
+                return echec(erreur);
+    }
 
     for (const auto& [id, valeur] : options->parametres)
         if (!rendu::regler(processeur, id, valeur, erreur))
