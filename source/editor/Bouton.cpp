@@ -32,7 +32,8 @@ void arc(juce::Graphics& g, juce::Point<float> c, float rayon, float de, float a
 {
     juce::Path p;
     p.addCentredArc(c.x, c.y, rayon, rayon, 0.0f, de, a, true);
-    g.strokePath(p, juce::PathStrokeType(epaisseur, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(
+        p, juce::PathStrokeType(epaisseur, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void cercle(juce::Graphics& g, juce::Point<float> c, float rayon)
@@ -43,10 +44,12 @@ void cercle(juce::Graphics& g, juce::Point<float> c, float rayon)
 
 const DelaiEditor::Bouton::Gabarit& DelaiEditor::Bouton::gabarit(bool gros_) noexcept
 {
-    static const Gabarit grand{104.0f, 58.0f, 44.0f, 126, 320, 20.0f, 7.0f, 20, 58.0f + 9.0f, 58.0f + 16.0f,
-                               58.0f + 13.0f, 58.0f + 20.0f, 72, true, 3.6f, 3.2f, 178, 24, 204};
-    static const Gabarit petit{58.0f, 28.0f, 20.0f, 66, 240, 16.0f, 4.5f, 10, 28.0f + 6.0f, 28.0f + 11.0f,
-                               28.0f + 9.0f, 28.0f + 13.0f, 40, false, 2.6f, 2.4f, 96, 15, 118};
+    static const Gabarit grand{
+        104.0f,        58.0f,         44.0f, 126,  320,  20.0f, 7.0f, 20, 58.0f + 9.0f, 58.0f + 16.0f,
+        58.0f + 13.0f, 58.0f + 20.0f, 72,    true, 3.6f, 3.2f,  178,  24, 204};
+    static const Gabarit petit{
+        58.0f,        28.0f,         20.0f, 66,    240,  16.0f, 4.5f, 10, 28.0f + 6.0f, 28.0f + 11.0f,
+        28.0f + 9.0f, 28.0f + 13.0f, 40,    false, 2.6f, 2.4f,  96,   15, 118};
     return gros_ ? grand : petit;
 }
 
@@ -64,14 +67,16 @@ DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce
     curseur.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     auto* parametreTrouve = etat.getParameter(parametre);
     if (parametreTrouve != nullptr)
-        curseur.setDoubleClickReturnValue(true, parametreTrouve->convertFrom0to1(parametreTrouve->getDefaultValue()));
+        curseur.setDoubleClickReturnValue(
+            true, parametreTrouve->convertFrom0to1(parametreTrouve->getDefaultValue()));
     curseur.setLookAndFeel(&sansDessin);
     curseur.setMouseDragSensitivity(gb.glisse);
     curseur.onValueChange = [this] { repaint(); };
     addAndMakeVisible(curseur);
 
     if (parametreTrouve != nullptr)
-        attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, parametre, curseur);
+        attache =
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, parametre, curseur);
 
     // Only the slider's square reacts to the mouse.
     setInterceptsMouseClicks(false, true);
@@ -86,8 +91,8 @@ void DelaiEditor::Bouton::resized()
 {
     const auto& gb = gabarit(gros);
     const float d = static_cast<float>(gb.cote);
-    curseur.setBounds(entier(static_cast<float>(getWidth()) / 2.0f - d / 2.0f), entier(gb.cy - d / 2.0f), gb.cote,
-                      gb.cote);
+    curseur.setBounds(entier(static_cast<float>(getWidth()) / 2.0f - d / 2.0f), entier(gb.cy - d / 2.0f),
+                      gb.cote, gb.cote);
 }
 
 juce::Point<float> DelaiEditor::Bouton::centre() const
@@ -103,14 +108,14 @@ juce::Point<float> DelaiEditor::Bouton::point(float rayon, float angle) const
 
 float DelaiEditor::Bouton::angleValeur()
 {
-    return DEBUT_ARC + ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(curseur.getValue()));
+    return DEBUT_ARC +
+           ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(curseur.getValue()));
 }
 
 float DelaiEditor::Bouton::angleOrigine()
 {
     const bool bipolaire = curseur.getMinimum() < 0.0 && curseur.getMaximum() > 0.0;
-    if (!bipolaire)
-        return DEBUT_ARC;
+    if (!bipolaire) return DEBUT_ARC;
     return DEBUT_ARC + ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(0.0));
 }
 
@@ -141,7 +146,9 @@ void DelaiEditor::Bouton::paint(juce::Graphics& g)
     // 1. Label.
     g.setColour(p.texte);
     g.setFont((gros ? police(15.0f, true) : police(11.5f, true)).withExtraKerningFactor(KERNING));
-    g.drawText(libelle, juce::Rectangle<float>(0.0f, 0.0f, largeur, std::min(static_cast<float>(getHeight()), gb.bandeLibelle)),
+    g.drawText(libelle,
+               juce::Rectangle<float>(0.0f, 0.0f, largeur,
+                                      std::min(static_cast<float>(getHeight()), gb.bandeLibelle)),
                juce::Justification::centred, true);
 
     // 2. Track.
@@ -178,12 +185,14 @@ void DelaiEditor::Bouton::paint(juce::Graphics& g)
     // 5. Reference mark (FEEDBACK's 100 %).
     if (std::isfinite(valeurRepere))
     {
-        const float aR = DEBUT_ARC + ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(valeurRepere));
+        const float aR =
+            DEBUT_ARC + ETENDUE_ARC * static_cast<float>(curseur.valueToProportionOfLength(valeurRepere));
         g.setColour(p.repere);
         trait(g, point(gb.rArc + 8.0f, aR), point(gb.rArc + 19.0f, aR), 2.2f);
         g.setFont(police(9.5f, true));
         const auto ou = point(gb.rArc + 28.0f, aR);
-        g.drawText("100", juce::Rectangle<float>(30.0f, 12.0f).withCentre(ou), juce::Justification::centred, false);
+        g.drawText("100", juce::Rectangle<float>(30.0f, 12.0f).withCentre(ou), juce::Justification::centred,
+                   false);
     }
 
     // 6. Range labels under the ends of the arc (sin and cos of 135° in single precision).
@@ -223,7 +232,8 @@ void DelaiEditor::Bouton::paint(juce::Graphics& g)
     cercle(g, c, rC);
 
     g.setColour(p.refletCapuchon);
-    g.fillEllipse(juce::Rectangle<float>(0.9f * rC, 0.5f * rC).withCentre({c.x - 0.3f * rC, c.y - 0.45f * rC}));
+    g.fillEllipse(
+        juce::Rectangle<float>(0.9f * rC, 0.5f * rC).withCentre({c.x - 0.3f * rC, c.y - 0.45f * rC}));
 
     const auto pied = point(0.24f * rCorps, aV);
     const auto pointe = point(0.92f * rCorps, aV);
@@ -252,7 +262,7 @@ void DelaiEditor::Bouton::paint(juce::Graphics& g)
     {
         g.setColour(p.texteDiscret);
         g.setFont(police(11.5f, false));
-        g.drawFittedText(ligne2(), juce::Rectangle<int>(0, gb.hautLigne2, getWidth(), 14), juce::Justification::centred,
-                         1, 0.8f);
+        g.drawFittedText(ligne2(), juce::Rectangle<int>(0, gb.hautLigne2, getWidth(), 14),
+                         juce::Justification::centred, 1, 0.8f);
     }
 }

@@ -10,7 +10,7 @@
 // invisible framework rotary slider laid over the body and attached to the parameter.
 class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltipClient
 {
-public:
+  public:
     enum class Couleur
     {
         vive = 0, // the coral accent
@@ -45,8 +45,9 @@ public:
 
     static const Gabarit& gabarit(bool gros) noexcept;
 
-    Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& parametre, const char* libelle, bool gros,
-           Couleur couleur, TexteValeur texteValeur, const char* texteDebut, const char* texteFin, LigneDeux ligne2);
+    Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& parametre, const char* libelle,
+           bool gros, Couleur couleur, TexteValeur texteValeur, const char* texteDebut, const char* texteFin,
+           LigneDeux ligne2);
     ~Bouton() override;
 
     void paint(juce::Graphics& g) override;
@@ -74,6 +75,6 @@ public:
     TexteValeur texteValeur;
     double valeurRepere = std::numeric_limits<double>::quiet_NaN(); // marked on the arc when finite
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Bouton)
 };

@@ -34,10 +34,8 @@ juce::String DelaiEditor::BoutonAuto::texte(int phase, int ecrits, int capacite)
     {
         const double f = capacite < 1 ? 0.0 : static_cast<double>(ecrits) / static_cast<double>(capacite);
         const double r = std::ceil((1.0 - f) * SECONDES_ECOUTE);
-        if (r < 1.0)
-            return juce::String::fromUTF8("CALCUL…");
-        if (ecrits != 0)
-            return juce::String::fromUTF8("ÉCOUTE… ") + juce::String(static_cast<int>(r)) + " s";
+        if (r < 1.0) return juce::String::fromUTF8("CALCUL…");
+        if (ecrits != 0) return juce::String::fromUTF8("ÉCOUTE… ") + juce::String(static_cast<int>(r)) + " s";
         return juce::String::fromUTF8("LANCE LA LECTURE…");
     }
     case ar::calcul:
@@ -62,8 +60,7 @@ void DelaiEditor::BoutonAuto::majEtat()
     libelle = t;
     etatVu = s;
     progression = p;
-    if (change || s == ar::ecoute || s == ar::calcul)
-        repaint();
+    if (change || s == ar::ecoute || s == ar::calcul) repaint();
 }
 
 void DelaiEditor::BoutonAuto::mouseEnter(const juce::MouseEvent&)
@@ -81,8 +78,8 @@ void DelaiEditor::BoutonAuto::mouseExit(const juce::MouseEvent&)
 void DelaiEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
 {
     const auto pos = e.position;
-    if (!(pos.x >= 0.0f && pos.x < static_cast<float>(getWidth()) && pos.y >= 0.0f
-          && pos.y < static_cast<float>(getHeight())))
+    if (!(pos.x >= 0.0f && pos.x < static_cast<float>(getWidth()) && pos.y >= 0.0f &&
+          pos.y < static_cast<float>(getHeight())))
         return; // a click started here and released outside does nothing
 
     auto& controleur = processeur.autoReglage;
@@ -103,14 +100,12 @@ void DelaiEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
         break;
     }
     majEtat();
-    if (auClic)
-        auClic();
+    if (auClic) auClic();
 }
 
 float DelaiEditor::BoutonAuto::pulsation() const noexcept
 {
-    if (etatVu != ar::ecoute && etatVu != ar::calcul)
-        return 0.0f;
+    if (etatVu != ar::ecoute && etatVu != ar::calcul) return 0.0f;
     // About 1.05 s per period, from the clock alone: it moves whenever the button is repainted.
     const double t = juce::Time::getMillisecondCounterHiRes() / 1000.0;
     return static_cast<float>(0.5 + 0.5 * std::sin(6.0 * t));
@@ -128,7 +123,8 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
     // Body.
     if (etatVu == ar::applique)
     {
-        g.setGradientFill(juce::ColourGradient(p.degradeHaut, 0.5f, 0.5f, p.degradeBas, 0.5f + lw, 0.5f + lh, false));
+        g.setGradientFill(
+            juce::ColourGradient(p.degradeHaut, 0.5f, 0.5f, p.degradeBas, 0.5f + lw, 0.5f + lh, false));
         g.fillRoundedRectangle(corps, 7.0f);
         if (survole)
         {
@@ -167,10 +163,12 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
     // Text.
     g.setColour(etatVu == ar::applique ? p.texteSurAccent : p.texte);
     g.setFont(police(11.5f, true).withExtraKerningFactor(KERNING));
-    g.drawFittedText(libelle,
-                     juce::Rectangle<int>(34, 0, static_cast<int>(entierPair(std::max(0.0f, std::max(0.0f, lw - 34.0f) - 8.0f))),
-                                          static_cast<int>(entierPair(lh))),
-                     juce::Justification::centred, 1, 0.8f);
+    g.drawFittedText(
+        libelle,
+        juce::Rectangle<int>(34, 0,
+                             static_cast<int>(entierPair(std::max(0.0f, std::max(0.0f, lw - 34.0f) - 8.0f))),
+                             static_cast<int>(entierPair(lh))),
+        juce::Justification::centred, 1, 0.8f);
 
     // Progress while listening.
     if (etatVu == ar::ecoute)
@@ -179,7 +177,7 @@ void DelaiEditor::BoutonAuto::paint(juce::Graphics& g)
         g.setColour(p.bordure);
         g.fillRoundedRectangle(34.5f, lh - 5.5f, largeur, 2.5f, 1.2f);
         g.setColour(p.accent);
-        g.fillRoundedRectangle(34.5f, lh - 5.5f, std::max(0.0f, juce::jlimit(0.0f, 1.0f, progression) * largeur), 2.5f,
-                               1.2f);
+        g.fillRoundedRectangle(34.5f, lh - 5.5f,
+                               std::max(0.0f, juce::jlimit(0.0f, 1.0f, progression) * largeur), 2.5f, 1.2f);
     }
 }

@@ -9,7 +9,7 @@
 // the controller works and a progress bar while it listens.
 class DelaiEditor::BoutonAuto : public juce::Component, public juce::SettableTooltipClient
 {
-public:
+  public:
     explicit BoutonAuto(DelaiProcessor& processeur);
     ~BoutonAuto() override;
 
@@ -34,6 +34,6 @@ public:
     float progression = 0.0f;
     bool survole = false;
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BoutonAuto)
 };

@@ -9,10 +9,12 @@ constexpr float KERNING = 0.16f;
 }
 
 DelaiEditor::Interrupteur::Interrupteur(juce::RangedAudioParameter& parametre)
-    : attache(parametre, [this](float x) {
-          allume = x > 0.5f;
-          repaint();
-      })
+    : attache(parametre,
+              [this](float x)
+              {
+                  allume = x > 0.5f;
+                  repaint();
+              })
 {
     attache.sendInitialUpdate();
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
@@ -46,7 +48,8 @@ void DelaiEditor::Interrupteur::paint(juce::Graphics& g)
 
     g.setColour(p.texte);
     g.setFont(police(11.5f, true).withExtraKerningFactor(KERNING));
-    g.drawText("SYNC", juce::Rectangle<float>(0.0f, 0.0f, w, std::min(static_cast<float>(getHeight()), 16.0f)),
+    g.drawText("SYNC",
+               juce::Rectangle<float>(0.0f, 0.0f, w, std::min(static_cast<float>(getHeight()), 16.0f)),
                juce::Justification::centred, true);
 
     g.setColour(survole ? p.survol : p.surface);
@@ -65,7 +68,8 @@ void DelaiEditor::Interrupteur::paint(juce::Graphics& g)
 
     g.setColour(allume ? p.texte : p.texteSecondaire);
     g.setFont(police(12.0f, true));
-    g.drawText(allume ? "Tempo" : "ms", juce::Rectangle<float>(26.0f, 22.0f, std::max(0.0f, w - 26.0f), 32.0f),
+    g.drawText(allume ? "Tempo" : "ms",
+               juce::Rectangle<float>(26.0f, 22.0f, std::max(0.0f, w - 26.0f), 32.0f),
                juce::Justification::centredLeft, true);
 
     g.setColour(allume ? p.accentDouxTexte.withAlpha(static_cast<juce::uint8>(0xe6)) : p.texteDiscret);

@@ -6,7 +6,7 @@
 // on release inside its strip (y 22..54), not on press.
 class DelaiEditor::Interrupteur : public juce::Component, public juce::SettableTooltipClient
 {
-public:
+  public:
     explicit Interrupteur(juce::RangedAudioParameter& parametre);
     ~Interrupteur() override;
 
@@ -19,6 +19,6 @@ public:
     bool allume = true;
     bool survole = false;
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Interrupteur)
 };

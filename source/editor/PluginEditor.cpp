@@ -60,9 +60,9 @@ delai::Reglages reglagesAffiches(const DelaiProcessor& p) noexcept
 // The settings the display draws differ (modulation, drive and output are not drawn).
 bool dessinDifferent(const delai::Reglages& a, const delai::Reglages& b) noexcept
 {
-    return a.sync != b.sync || a.note != b.note || a.rythme != b.rythme || a.temps != b.temps || a.tempo != b.tempo
-           || a.feedback != b.feedback || a.mode != b.mode || a.coupeHaut != b.coupeHaut || a.coupeBas != b.coupeBas
-           || a.ducking != b.ducking || a.largeur != b.largeur || a.mix != b.mix;
+    return a.sync != b.sync || a.note != b.note || a.rythme != b.rythme || a.temps != b.temps ||
+           a.tempo != b.tempo || a.feedback != b.feedback || a.mode != b.mode || a.coupeHaut != b.coupeHaut ||
+           a.coupeBas != b.coupeBas || a.ducking != b.ducking || a.largeur != b.largeur || a.mix != b.mix;
 }
 } // namespace
 
@@ -77,29 +77,34 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
 
     auto bouton = [&etat](const char* id, const char* libelle, bool gros, Couleur couleur,
                           textesBoutons::TexteValeur texte, const char* debut, const char* fin,
-                          textesBoutons::LigneDeux ligne, const char* aide) {
+                          textesBoutons::LigneDeux ligne, const char* aide)
+    {
         auto b = std::make_unique<Bouton>(etat, id, libelle, gros, couleur, std::move(texte), debut, fin,
                                           std::move(ligne));
         b->setTooltip(juce::String::fromUTF8(aide));
         return b;
     };
     using namespace textesBoutons;
-    boutonNote = bouton("note", "TIME", true, Couleur::vive, note(processeur), "1/32", "1/1", ligneNote(processeur),
-                        aides::note);
-    boutonTemps = bouton("temps", "TIME", true, Couleur::vive, millisecondes(), "3", "2000", ligneTemps(processeur),
-                         aides::temps);
+    boutonNote = bouton("note", "TIME", true, Couleur::vive, note(processeur), "1/32", "1/1",
+                        ligneNote(processeur), aides::note);
+    boutonTemps = bouton("temps", "TIME", true, Couleur::vive, millisecondes(), "3", "2000",
+                         ligneTemps(processeur), aides::temps);
     boutonFeedback = bouton("feedback", "FEEDBACK", true, Couleur::vive, pourcent(), "0", "110",
                             ligneFeedback(processeur), aides::feedback);
-    boutonCoupeBas = bouton("coupeBas", "LOW CUT", false, Couleur::vive, frequence(), "20", "2k", {}, aides::coupeBas);
+    boutonCoupeBas =
+        bouton("coupeBas", "LOW CUT", false, Couleur::vive, frequence(), "20", "2k", {}, aides::coupeBas);
     boutonCoupeHaut =
         bouton("coupeHaut", "HIGH CUT", false, Couleur::vive, coupeHaut(), "1k", "OFF", {}, aides::coupeHaut);
     boutonDrive = bouton("drive", "DRIVE", false, Couleur::vive, pourcent(), "0", "100", {}, aides::drive);
-    boutonModulation =
-        bouton("modulation", "MODULATION", false, Couleur::vive, pourcent(), "0", "100", {}, aides::modulation);
-    boutonDucking = bouton("ducking", "DUCKING", false, Couleur::vive, pourcent(), "0", "100", {}, aides::ducking);
-    boutonLargeur = bouton("largeur", "WIDTH", false, Couleur::vive, pourcent(), "MONO", "WIDE", {}, aides::largeur);
+    boutonModulation = bouton("modulation", "MODULATION", false, Couleur::vive, pourcent(), "0", "100", {},
+                              aides::modulation);
+    boutonDucking =
+        bouton("ducking", "DUCKING", false, Couleur::vive, pourcent(), "0", "100", {}, aides::ducking);
+    boutonLargeur =
+        bouton("largeur", "WIDTH", false, Couleur::vive, pourcent(), "MONO", "WIDE", {}, aides::largeur);
     boutonMix = bouton("mix", "MIX", false, Couleur::vive, pourcent(), "DRY", "WET", {}, aides::mix);
-    boutonSortie = bouton("sortie", "OUTPUT", false, Couleur::douce, decibels(), "−12", "+12", {}, aides::sortie);
+    boutonSortie =
+        bouton("sortie", "OUTPUT", false, Couleur::douce, decibels(), "−12", "+12", {}, aides::sortie);
     boutonFeedback->valeurRepere = 100.0; // where the echoes stop dying away
 
     for (auto* b : {boutonNote.get(), boutonTemps.get(), boutonFeedback.get(), boutonCoupeBas.get(),
@@ -107,12 +112,13 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
                     boutonLargeur.get(), boutonMix.get(), boutonSortie.get()})
         addAndMakeVisible(*b);
 
-    auto parametre = [&etat](const char* id) -> juce::RangedAudioParameter& { return *etat.getParameter(id); };
+    auto parametre = [&etat](const char* id) -> juce::RangedAudioParameter&
+    { return *etat.getParameter(id); };
     interrupteurSync = std::make_unique<Interrupteur>(parametre("sync"));
     interrupteurSync->setTooltip(juce::String::fromUTF8(aides::sync));
-    selecteurRythme = std::make_unique<Selecteur>(parametre("rythme"), "RHYTHM",
-                                                  std::vector<const char*>{"STRAIGHT", "DOTTED", "TRIPLET"},
-                                                  std::vector<const char*>{"normal", "pointé ×1,5", "triolet ×2/3"});
+    selecteurRythme = std::make_unique<Selecteur>(
+        parametre("rythme"), "RHYTHM", std::vector<const char*>{"STRAIGHT", "DOTTED", "TRIPLET"},
+        std::vector<const char*>{"normal", "pointé ×1,5", "triolet ×2/3"});
     selecteurRythme->setTooltip(juce::String::fromUTF8(aides::rythme));
     selecteurMode = std::make_unique<Selecteur>(
         parametre("mode"), "MODE", std::vector<const char*>{"MONO", "STEREO", "PING-PONG"},
@@ -168,8 +174,7 @@ void DelaiEditor::appliquerTheme()
 
 void DelaiEditor::paint(juce::Graphics& g)
 {
-    if (fondDecor == nullptr)
-        return;
+    if (fondDecor == nullptr) return;
     korvane::decor::ValeursEditeur v;
     v.largeur = getWidth();
     v.hauteur = getHeight();
@@ -193,10 +198,10 @@ void DelaiEditor::resized()
     zoneEcran = {16, 56, W - 32, 232};
     zoneReglages = {16, 298, W - 32, 308};
     zonePied = {22, 612, W - 44, 18};
-    if (ecran == nullptr)
-        return;
+    if (ecran == nullptr) return;
 
-    boutonAuto->setBounds(zoneEnTete.getRight() - 196, zoneEnTete.getY() + zoneEnTete.getHeight() / 2 - 16, 196, 32);
+    boutonAuto->setBounds(zoneEnTete.getRight() - 196, zoneEnTete.getY() + zoneEnTete.getHeight() / 2 - 16,
+                          196, 32);
     ecran->setBounds(zoneEcran);
 
     const int x = zoneReglages.getX();
@@ -227,8 +232,7 @@ void DelaiEditor::resized()
 void DelaiEditor::repeindrePied()
 {
     const auto zone = zonePied.getIntersection(getLocalBounds());
-    if (!zone.isEmpty())
-        repaint(zone);
+    if (!zone.isEmpty()) repaint(zone);
 }
 
 void DelaiEditor::majSync()
@@ -240,7 +244,8 @@ void DelaiEditor::majSync()
     if (selecteurRythme->actif != s)
     {
         selecteurRythme->actif = s;
-        selecteurRythme->setMouseCursor(s ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+        selecteurRythme->setMouseCursor(s ? juce::MouseCursor::PointingHandCursor
+                                          : juce::MouseCursor::NormalCursor);
         selecteurRythme->repaint();
     }
 }
@@ -255,8 +260,7 @@ void DelaiEditor::timerCallback()
     }
 
     // 2. Sync, possibly automated by the host.
-    if ((brut(processeur, idx::sync) > 0.5f) != syncVu)
-        majSync();
+    if ((brut(processeur, idx::sync) > 0.5f) != syncVu) majSync();
 
     // 3. Tempo: the TIME knobs' second lines and the footer show it.
     if (const double tempo = processeur.tempoHote.load(); std::abs(tempo - tempoVu) > 1e-6)
@@ -277,8 +281,7 @@ void DelaiEditor::timerCallback()
         ecran->reglagesVus = reglages;
         ecran->ecritureVue = ecriture;
         ecran->duckingVu = ducking;
-        if (change || std::abs(ducking - duckingAvant) > 0.05f)
-            ecran->repaint();
+        if (change || std::abs(ducking - duckingAvant) > 0.05f) ecran->repaint();
     }
 
     // 5. Auto button.

@@ -20,7 +20,7 @@ class Fond;
 // controller's lock (the only lock it takes).
 class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
-public:
+  public:
     // The controls, each in its own header (Bouton.h, Selecteur.h, Interrupteur.h, BoutonAuto.h,
     // Ecran.h).
     class Bouton;
@@ -66,9 +66,9 @@ public:
     std::unique_ptr<Interrupteur> interrupteurSync;
     std::unique_ptr<BoutonAuto> boutonAuto;
 
-    juce::String messageAuto;        // the editor's own copy of the auto-setting message
-    juce::LookAndFeel_V4 apparence;  // tooltip and pop-up colours
-    juce::TooltipWindow infobulles;  // help texts, after 500 ms
+    juce::String messageAuto;       // the editor's own copy of the auto-setting message
+    juce::LookAndFeel_V4 apparence; // tooltip and pop-up colours
+    juce::TooltipWindow infobulles; // help texts, after 500 ms
 
     bool lieVu = false;   // link state last shown in the footer
     bool syncVu = true;   // Sync state last applied by majSync
@@ -78,6 +78,6 @@ public:
 
     std::unique_ptr<korvane::decor::Fond> fondDecor;
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DelaiEditor)
 };

@@ -6,7 +6,7 @@
 // framework slider only for its mouse handling.
 class SansDessin : public juce::LookAndFeel_V4
 {
-public:
+  public:
     void drawRotarySlider(juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
 };
 

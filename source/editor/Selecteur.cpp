@@ -18,9 +18,11 @@ int entier(float v) noexcept
 
 DelaiEditor::Selecteur::Selecteur(juce::RangedAudioParameter& parametre, const char* libelle_,
                                   std::vector<const char*> options_, std::vector<const char*> sousTitres_)
-    : libelle(juce::String::fromUTF8(libelle_)), options(std::move(options_)), sousTitres(std::move(sousTitres_)),
+    : libelle(juce::String::fromUTF8(libelle_)), options(std::move(options_)),
+      sousTitres(std::move(sousTitres_)),
       attache(parametre,
-              [this](float x) {
+              [this](float x)
+              {
                   const int n = static_cast<int>(options.size());
                   choix = static_cast<int>(std::clamp<long long>(entierPair(x), 0, std::max(0, n - 1)));
                   repaint();
@@ -40,14 +42,12 @@ float DelaiEditor::Selecteur::largeurSegment() const noexcept
 
 int DelaiEditor::Selecteur::segmentA(juce::Point<float> position) const noexcept
 {
-    if (position.y < HAUT_BANDE || position.y >= BAS_BANDE)
-        return -1;
+    if (position.y < HAUT_BANDE || position.y >= BAS_BANDE) return -1;
     const float s = largeurSegment();
     for (int i = 0; i < static_cast<int>(options.size()); ++i)
     {
         const float x = 2.0f + static_cast<float>(i) * s;
-        if (position.x >= x && position.x < x + s)
-            return i;
+        if (position.x >= x && position.x < x + s) return i;
     }
     return -1;
 }
@@ -71,8 +71,7 @@ void DelaiEditor::Selecteur::mouseExit(const juce::MouseEvent&)
 
 void DelaiEditor::Selecteur::mouseDown(const juce::MouseEvent& e)
 {
-    if (!actif)
-        return;
+    if (!actif) return;
     const int i = segmentA(e.position);
     if (i >= 0)
         attache.setValueAsCompleteGesture(static_cast<float>(i)); // the selection follows via the callback
@@ -88,7 +87,8 @@ void DelaiEditor::Selecteur::paint(juce::Graphics& g)
     // 1. Label.
     g.setColour(p.texte.withMultipliedAlpha(a));
     g.setFont(police(11.5f, true).withExtraKerningFactor(KERNING));
-    g.drawText(libelle, juce::Rectangle<float>(0.0f, 0.0f, w, std::min(static_cast<float>(getHeight()), 16.0f)),
+    g.drawText(libelle,
+               juce::Rectangle<float>(0.0f, 0.0f, w, std::min(static_cast<float>(getHeight()), 16.0f)),
                juce::Justification::centred, true);
 
     // 2. Strip.
@@ -106,7 +106,8 @@ void DelaiEditor::Selecteur::paint(juce::Graphics& g)
         if (choisi)
         {
             g.setGradientFill(juce::ColourGradient(p.degradeHaut.withMultipliedAlpha(a), x, HAUT_BANDE,
-                                                   p.degradeBas.withMultipliedAlpha(a), x + s, BAS_BANDE, false));
+                                                   p.degradeBas.withMultipliedAlpha(a), x + s, BAS_BANDE,
+                                                   false));
             g.fillRoundedRectangle(fond, 5.5f);
         }
         else if (survole)
@@ -116,14 +117,16 @@ void DelaiEditor::Selecteur::paint(juce::Graphics& g)
         }
 
         // The selected option's text stays at full strength even when disabled: it sits on the gradient.
-        g.setColour(choisi ? p.texteSurAccent : (survole ? p.texte : p.texteSecondaire).withMultipliedAlpha(a));
+        g.setColour(choisi ? p.texteSurAccent
+                           : (survole ? p.texte : p.texteSecondaire).withMultipliedAlpha(a));
         g.setFont(police(10.0f, true).withExtraKerningFactor(KERNING));
         g.drawFittedText(juce::String::fromUTF8(options[static_cast<std::size_t>(i)]),
                          juce::Rectangle<int>(entier(x + 3.0f), 22, std::max(0, entier(s) - 6), 32),
                          juce::Justification::centred, 1, 0.75f);
 
-        g.setColour(choisi ? p.accentDouxTexte.withAlpha(static_cast<juce::uint8>(0xe6)).withMultipliedAlpha(a)
-                           : p.texteDiscret.withMultipliedAlpha(a));
+        g.setColour(choisi
+                        ? p.accentDouxTexte.withAlpha(static_cast<juce::uint8>(0xe6)).withMultipliedAlpha(a)
+                        : p.texteDiscret.withMultipliedAlpha(a));
         g.setFont(police(10.0f, false));
         if (static_cast<std::size_t>(i) < sousTitres.size())
             g.drawFittedText(juce::String::fromUTF8(sousTitres[static_cast<std::size_t>(i)]),

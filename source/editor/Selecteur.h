@@ -9,7 +9,7 @@
 // the owner may disable it (greyed to 38 %, clicks ignored, no hover highlight).
 class DelaiEditor::Selecteur : public juce::Component, public juce::SettableTooltipClient
 {
-public:
+  public:
     // The strip spans y 22..54; captions sit below, 58..71.
     static constexpr float HAUT_BANDE = 22.0f;
     static constexpr float BAS_BANDE = 54.0f;
@@ -35,6 +35,6 @@ public:
     int indexSurvole = -1;
     bool actif = true;
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Selecteur)
 };

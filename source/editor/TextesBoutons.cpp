@@ -67,18 +67,19 @@ TexteValeur decibels()
 
 LigneDeux ligneNote(const DelaiProcessor& p)
 {
-    return [&p] {
+    return [&p]
+    {
         const double tempo = p.tempoHote.load();
         auto ligne = enMs(echoMs(p)) + aTempo(tempo);
-        if (!p.tempoConnu.load())
-            ligne << juce::String::fromUTF8(" (par défaut)");
+        if (!p.tempoConnu.load()) ligne << juce::String::fromUTF8(" (par défaut)");
         return ligne;
     };
 }
 
 LigneDeux ligneTemps(const DelaiProcessor& p)
 {
-    return [&p] {
+    return [&p]
+    {
         const double tempo = p.tempoHote.load();
         int note = 3;
         int rythme = 0;
@@ -89,12 +90,11 @@ LigneDeux ligneTemps(const DelaiProcessor& p)
 
 LigneDeux ligneFeedback(const DelaiProcessor& p)
 {
-    return [&p] {
+    return [&p]
+    {
         const double fb = std::round(static_cast<double>(brut(p, idx::feedback))); // halves away from zero
-        if (fb >= 100.0)
-            return juce::String::fromUTF8("au-delà de 100 % : les échos tiennent");
-        if (fb < 0.5)
-            return juce::String::fromUTF8("un seul écho");
+        if (fb >= 100.0) return juce::String::fromUTF8("au-delà de 100 % : les échos tiennent");
+        if (fb < 0.5) return juce::String::fromUTF8("un seul écho");
         return juce::String::fromUTF8("chaque écho ") + signe(20.0 * std::log10(fb / 100.0), 1) + " dB";
     };
 }

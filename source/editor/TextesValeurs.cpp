@@ -38,8 +38,7 @@ juce::String signe(double valeur, int decimales)
 
 juce::String hertz(double f)
 {
-    if (f >= 1000.0)
-        return avecVirgule(f / 1000.0, f < 10000.0 ? 2 : 1) + " kHz";
+    if (f >= 1000.0) return avecVirgule(f / 1000.0, f < 10000.0 ? 2 : 1) + " kHz";
     return juce::String(entierPair(f)) + " Hz";
 }
 
@@ -55,8 +54,7 @@ juce::String nomNote(int note, int rythme)
 
 juce::String enMs(double ms)
 {
-    if (ms >= 1000.0)
-        return avecVirgule(ms / 1000.0, 2) + " s";
+    if (ms >= 1000.0) return avecVirgule(ms / 1000.0, 2) + " s";
     return juce::String(entierPair(ms)) + " ms";
 }
 

@@ -9,58 +9,58 @@ juce::Colour c(juce::uint32 argb)
 } // namespace
 
 const Palette CLAIR = {
-    c(0xffffffff),                    // surface
-    c(0xffdddbe6),                    // contourCarte
-    c(0xffd0cddc),                    // bordure
-    c(0xffeeedf4),                    // survol
-    c(0xff17151f),                    // texte
-    c(0xff4b485e),                    // texteSecondaire
-    c(0xff6d6a80),                    // texteDiscret
-    c(0xff6d6a80),                    // legende
-    c(0xff6d6a80),                    // legendeDouce
-    c(0xff6d6a80),                    // legendeTemps
-    c(0xffb7b4c6),                    // graduation
-    c(0xffad650a),                    // ambre
-    c(0xff985806),                    // ambreTexte
-    c(0xffffffff),                    // carteHaut
-    c(0xfffaf9fc),                    // carteBas
-    c(0xfffdfdff),                    // ecranHaut
-    c(0xfff6f5fa),                    // ecranBas
-    c(0x22862b38),                    // grille
-    c(0x4a862b38),                    // grilleForte
-    c(0xff8e899a),                    // voix
-    c(0xffe6e4ee),                    // piste
-    c(0xff7a3440),                    // echoLointain
-    c(0xffe8645a),                    // accent
-    c(0xfff2988c),                    // accentDoux
-    c(0xffb4304a),                    // accentTexte
-    c(0xffb4304a),                    // accentDouxTexte
-    c(0xffb4304a),                    // repere
-    c(delai::identite::corailClair),  // degradeHaut
-    c(delai::identite::corailFonce),  // degradeBas
-    c(0xff1c0a0c),                    // texteSurAccent
-    c(0x33ffffff),                    // reflet
-    c(0xffd6d4df),                    // rail
-    c(0x332a2640),                    // ombreBouton
-    c(0xffffffff),                    // bagueHaut
-    c(0xffd3d1dc),                    // bagueBas
-    c(0x1a000000),                    // strie
-    c(0x08000000),                    // strieClaire
-    c(0x382a2640),                    // ombreCapuchon
-    c(0xffffffff),                    // capuchonHaut
-    c(0xffe1dfe9),                    // capuchonBas
-    c(0xbfffffff),                    // refletCapuchon
-    c(0x1f000000),                    // ombreAiguille
-    c(0xff4b485e),                    // aiguilleRepos
-    c(0xff000000),                    // aiguilleMelange
-    0.12f,                            // dosageAiguille
-    c(0x00ffffff),                    // filetVoile
-    c(0xffe3e1ea),                    // filetClair
-    c(0xffe3e1ea),                    // filetMoyen
-    c(0x00ffffff),                    // filetReflet
-    c(0xff0b1220),                    // logoEncre
-    c(0xfff47a6e),                    // logoCorail
-    c(0xffb4304a),                    // logoCorailFonce
+    c(0xffffffff),                   // surface
+    c(0xffdddbe6),                   // contourCarte
+    c(0xffd0cddc),                   // bordure
+    c(0xffeeedf4),                   // survol
+    c(0xff17151f),                   // texte
+    c(0xff4b485e),                   // texteSecondaire
+    c(0xff6d6a80),                   // texteDiscret
+    c(0xff6d6a80),                   // legende
+    c(0xff6d6a80),                   // legendeDouce
+    c(0xff6d6a80),                   // legendeTemps
+    c(0xffb7b4c6),                   // graduation
+    c(0xffad650a),                   // ambre
+    c(0xff985806),                   // ambreTexte
+    c(0xffffffff),                   // carteHaut
+    c(0xfffaf9fc),                   // carteBas
+    c(0xfffdfdff),                   // ecranHaut
+    c(0xfff6f5fa),                   // ecranBas
+    c(0x22862b38),                   // grille
+    c(0x4a862b38),                   // grilleForte
+    c(0xff8e899a),                   // voix
+    c(0xffe6e4ee),                   // piste
+    c(0xff7a3440),                   // echoLointain
+    c(0xffe8645a),                   // accent
+    c(0xfff2988c),                   // accentDoux
+    c(0xffb4304a),                   // accentTexte
+    c(0xffb4304a),                   // accentDouxTexte
+    c(0xffb4304a),                   // repere
+    c(delai::identite::corailClair), // degradeHaut
+    c(delai::identite::corailFonce), // degradeBas
+    c(0xff1c0a0c),                   // texteSurAccent
+    c(0x33ffffff),                   // reflet
+    c(0xffd6d4df),                   // rail
+    c(0x332a2640),                   // ombreBouton
+    c(0xffffffff),                   // bagueHaut
+    c(0xffd3d1dc),                   // bagueBas
+    c(0x1a000000),                   // strie
+    c(0x08000000),                   // strieClaire
+    c(0x382a2640),                   // ombreCapuchon
+    c(0xffffffff),                   // capuchonHaut
+    c(0xffe1dfe9),                   // capuchonBas
+    c(0xbfffffff),                   // refletCapuchon
+    c(0x1f000000),                   // ombreAiguille
+    c(0xff4b485e),                   // aiguilleRepos
+    c(0xff000000),                   // aiguilleMelange
+    0.12f,                           // dosageAiguille
+    c(0x00ffffff),                   // filetVoile
+    c(0xffe3e1ea),                   // filetClair
+    c(0xffe3e1ea),                   // filetMoyen
+    c(0x00ffffff),                   // filetReflet
+    c(0xff0b1220),                   // logoEncre
+    c(0xfff47a6e),                   // logoCorail
+    c(0xffb4304a),                   // logoCorailFonce
 };
 
 const Palette SOMBRE = {
@@ -129,5 +129,6 @@ juce::Font police(float hauteur, bool gras)
 
 juce::Font chasse(float hauteur, bool gras)
 {
-    return juce::Font(juce::Font::getDefaultMonospacedFontName(), hauteur, gras ? juce::Font::bold : juce::Font::plain);
+    return juce::Font(juce::Font::getDefaultMonospacedFontName(), hauteur,
+                      gras ? juce::Font::bold : juce::Font::plain);
 }

@@ -19,7 +19,7 @@
 
 class Montage : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         editeur = std::make_unique<DelaiEditor>(processeur);

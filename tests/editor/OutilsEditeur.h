@@ -15,13 +15,10 @@ namespace outils
 // position converted to that component.
 class Souris
 {
-public:
+  public:
     explicit Souris(juce::Component& r) : racine(r) {}
 
-    juce::Component* cibleA(juce::Point<float> p) const
-    {
-        return racine.getComponentAt(p.roundToInt());
-    }
+    juce::Component* cibleA(juce::Point<float> p) const { return racine.getComponentAt(p.roundToInt()); }
 
     // Press at `depart`, drag through `etapes` points to `arrivee` (if different), release there.
     // Returns the component that received the gesture.
@@ -29,8 +26,7 @@ public:
                              juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         auto* cible = cibleA(depart);
-        if (cible == nullptr)
-            return nullptr;
+        if (cible == nullptr) return nullptr;
         const auto t0 = juce::Time::getCurrentTime();
         const auto local0 = cible->getLocalPoint(&racine, depart);
         cible->mouseDown(evenement(*cible, local0, local0, mods, t0, 1, false));
@@ -39,19 +35,21 @@ public:
             const auto p = depart + (arrivee - depart) * (static_cast<float>(i) / static_cast<float>(etapes));
             cible->mouseDrag(evenement(*cible, cible->getLocalPoint(&racine, p), local0, mods, t0, 1, true));
         }
-        cible->mouseUp(evenement(*cible, cible->getLocalPoint(&racine, arrivee), local0, juce::ModifierKeys(), t0, 1,
-                                 arrivee != depart));
+        cible->mouseUp(evenement(*cible, cible->getLocalPoint(&racine, arrivee), local0, juce::ModifierKeys(),
+                                 t0, 1, arrivee != depart));
         return cible;
     }
 
     // Press only (the release is left to `relacher`).
-    juce::Component* appuyer(juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    juce::Component* appuyer(juce::Point<float> p,
+                             juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         enCours = cibleA(p);
         if (enCours != nullptr)
         {
             departLocal = enCours->getLocalPoint(&racine, p);
-            enCours->mouseDown(evenement(*enCours, departLocal, departLocal, mods, juce::Time::getCurrentTime(), 1, false));
+            enCours->mouseDown(
+                evenement(*enCours, departLocal, departLocal, mods, juce::Time::getCurrentTime(), 1, false));
         }
         return enCours;
     }
@@ -59,14 +57,14 @@ public:
     // Release at `p` on the component that got the press (as the framework does).
     void relacher(juce::Point<float> p)
     {
-        if (enCours == nullptr)
-            return;
-        enCours->mouseUp(evenement(*enCours, enCours->getLocalPoint(&racine, p), departLocal, juce::ModifierKeys(),
-                                   juce::Time::getCurrentTime(), 1, false));
+        if (enCours == nullptr) return;
+        enCours->mouseUp(evenement(*enCours, enCours->getLocalPoint(&racine, p), departLocal,
+                                   juce::ModifierKeys(), juce::Time::getCurrentTime(), 1, false));
         enCours = nullptr;
     }
 
-    juce::Component* cliquer(juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    juce::Component* cliquer(juce::Point<float> p,
+                             juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         auto* c = appuyer(p, mods);
         relacher(p);
@@ -77,8 +75,7 @@ public:
     juce::Component* doubleCliquer(juce::Point<float> p)
     {
         auto* cible = cibleA(p);
-        if (cible == nullptr)
-            return nullptr;
+        if (cible == nullptr) return nullptr;
         const auto local = cible->getLocalPoint(&racine, p);
         const auto t = juce::Time::getCurrentTime();
         const juce::ModifierKeys gauche(juce::ModifierKeys::leftButtonModifier);
@@ -103,10 +100,11 @@ public:
     }
     void sortir(juce::Component& c)
     {
-        c.mouseExit(evenement(c, {-10.0f, -10.0f}, {-10.0f, -10.0f}, {}, juce::Time::getCurrentTime(), 0, false));
+        c.mouseExit(
+            evenement(c, {-10.0f, -10.0f}, {-10.0f, -10.0f}, {}, juce::Time::getCurrentTime(), 0, false));
     }
 
-private:
+  private:
     static juce::MouseEvent evenement(juce::Component& c, juce::Point<float> pos, juce::Point<float> depart,
                                       juce::ModifierKeys mods, juce::Time t0, int clics, bool glisse)
     {
@@ -124,7 +122,7 @@ private:
 // visible children). Installed as the component's cached image; the component owns it.
 class Espion : public juce::CachedComponentImage
 {
-public:
+  public:
     static Espion& installer(juce::Component& c)
     {
         auto* e = new Espion();
@@ -148,8 +146,7 @@ public:
     bool aRecu(juce::Rectangle<int> zone) const
     {
         for (const auto& z : zones)
-            if (z == zone)
-                return true;
+            if (z == zone) return true;
         return false;
     }
     bool rien() const { return entieres == 0 && zones.empty(); }

@@ -45,8 +45,8 @@ TEST_F(Bouton, GlisserVerticalementParcourtLaPlagePourLaDistanceDuBouton)
         const auto depart = carre(*editeur, bouton);
         auto* cible = outils::Souris(*editeur).glisser(depart, depart - juce::Point<float>(0.0f, c.pixels));
         EXPECT_EQ(cible, &bouton.curseur) << c.id;
-        EXPECT_NEAR(normalise(c.id) - avant, c.attendu, 0.006f) << c.id << " went from " << avant << " to "
-                                                                << normalise(c.id);
+        EXPECT_NEAR(normalise(c.id) - avant, c.attendu, 0.006f)
+            << c.id << " went from " << avant << " to " << normalise(c.id);
     }
 }
 
@@ -61,8 +61,9 @@ TEST_F(Bouton, DoubleClicEtAltClicRemettentLaValeurParDefaut)
     EXPECT_FLOAT_EQ(valeur("drive"), 0.0f);
 
     // Alt-click does the same.
-    souris.cliquer(carre(*editeur, *editeur->boutonSortie),
-                   juce::ModifierKeys(juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
+    souris.cliquer(
+        carre(*editeur, *editeur->boutonSortie),
+        juce::ModifierKeys(juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
     EXPECT_FLOAT_EQ(valeur("sortie"), 0.0f);
 
     // Outside the square (label, range labels) the knob does not take the mouse.

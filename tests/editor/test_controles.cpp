@@ -82,10 +82,8 @@ TEST_F(Controles, LInterrupteurBasculeAuRelachementDansSaBande)
         bool bascule;
     };
     const Cas cas[] = {
-        {"inside the strip", {42.0f, 38.0f}, true},
-        {"top edge of the strip", {0.0f, 22.0f}, true},
-        {"on the label", {42.0f, 21.5f}, false},
-        {"on the caption", {42.0f, 54.0f}, false},
+        {"inside the strip", {42.0f, 38.0f}, true},     {"top edge of the strip", {0.0f, 22.0f}, true},
+        {"on the label", {42.0f, 21.5f}, false},        {"on the caption", {42.0f, 54.0f}, false},
         {"right of the switch", {84.0f, 38.0f}, false},
     };
     for (const auto& c : cas)
@@ -161,7 +159,8 @@ TEST_F(Controles, UnClicSurAutoLanceLaTransitionDeLaPhase)
     EXPECT_EQ(controleur.etatCible, &processeur.etat);
     EXPECT_TRUE(espion.aRecu(pied));
     editeur->timerCallback();
-    EXPECT_EQ(editeur->messageAuto, juce::String::fromUTF8("Auto : le plugin n'est pas encore prêt : relance la lecture."));
+    EXPECT_EQ(editeur->messageAuto,
+              juce::String::fromUTF8("Auto : le plugin n'est pas encore prêt : relance la lecture."));
 
     // Prepared: a click starts listening; nothing recorded yet.
     ASSERT_TRUE(hote.disposer(2));
@@ -234,7 +233,8 @@ TEST(BoutonAutoEditeur, RouvrirPendantLEcouteMontreLEtatEnCours)
     h.traiter(son, {512});
 
     DelaiEditor e(p);
-    EXPECT_EQ(e.boutonAuto->libelle, juce::String::fromUTF8("ÉCOUTE… 3 s")) << "shown from the constructor on";
+    EXPECT_EQ(e.boutonAuto->libelle, juce::String::fromUTF8("ÉCOUTE… 3 s"))
+        << "shown from the constructor on";
     EXPECT_NEAR(e.boutonAuto->progression, 0.5f, 1e-6f);
     p.autoReglage.arreter();
 }

@@ -51,8 +51,7 @@ Travail jouer(hote::HoteTest& h, std::atomic<bool>* arret, int appels)
                     t.empreinte = (t.empreinte ^ bits) * 1099511628211ull;
                 }
             ++t.appels;
-            if (arret != nullptr)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (arret != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         t.allocations = compteur.allocations();
         t.verrous = compteur.verrous();

@@ -32,7 +32,8 @@ TEST_F(Editeur, DispositionALaTailleParDefaut)
         {editeur->boutonSortie.get(), R(1009, 464, 127, 128)},
     };
     for (const auto& [composant, attendu] : cas)
-        EXPECT_EQ(composant->getBounds(), attendu) << composant->getTitle() << " " << composant->getBounds().toString();
+        EXPECT_EQ(composant->getBounds(), attendu)
+            << composant->getTitle() << " " << composant->getBounds().toString();
 
     EXPECT_EQ(editeur->zoneEnTete, R(16, 12, 1128, 36));
     EXPECT_EQ(editeur->zoneEcran, R(16, 56, 1128, 232));
@@ -87,8 +88,10 @@ TEST(EditeurOuverture, UnSeulBoutonTimeVisibleDesLOuverture)
             EXPECT_EQ(e.boutonTemps->isVisible(), !sync) << moment;
             EXPECT_EQ(e.selecteurRythme->actif, sync) << moment;
             // The visible knob is the one that takes the mouse.
-            const auto centre = e.getLocalArea(e.boutonNote.get(), e.boutonNote->curseur.getBounds()).getCentre();
-            EXPECT_EQ(e.getComponentAt(centre), sync ? &e.boutonNote->curseur : &e.boutonTemps->curseur) << moment;
+            const auto centre =
+                e.getLocalArea(e.boutonNote.get(), e.boutonNote->curseur.getBounds()).getCentre();
+            EXPECT_EQ(e.getComponentAt(centre), sync ? &e.boutonNote->curseur : &e.boutonTemps->curseur)
+                << moment;
             e.timerCallback();
         }
     }

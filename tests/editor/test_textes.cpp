@@ -98,10 +98,34 @@ TEST(TextesValeurs, TextesDesBoutons)
         {"TIME ms 999.5", [&] { return ms(999.5); }, "1000 ms"},
         {"TIME ms 1000", [&] { return ms(1000.0); }, "1,00 s"},
         {"TIME ms 2000", [&] { return ms(2000.0); }, "2,00 s"},
-        {"TIME note, rhythm 1.6", [&] { brut(p, idx::rythme, 1.6f); return nt(2.0); }, "1/8 triolet"},
-        {"TIME note, rhythm 0.5", [&] { brut(p, idx::rythme, 0.5f); return nt(2.0); }, "1/8"},
-        {"TIME note, rhythm 1", [&] { brut(p, idx::rythme, 1.0f); return nt(2.4); }, "1/8 pointé"},
-        {"TIME note, value 2.5", [&] { brut(p, idx::rythme, 0.0f); return nt(2.5); }, "1/8"},
+        {"TIME note, rhythm 1.6",
+         [&]
+         {
+             brut(p, idx::rythme, 1.6f);
+             return nt(2.0);
+         },
+         "1/8 triolet"},
+        {"TIME note, rhythm 0.5",
+         [&]
+         {
+             brut(p, idx::rythme, 0.5f);
+             return nt(2.0);
+         },
+         "1/8"},
+        {"TIME note, rhythm 1",
+         [&]
+         {
+             brut(p, idx::rythme, 1.0f);
+             return nt(2.4);
+         },
+         "1/8 pointé"},
+        {"TIME note, value 2.5",
+         [&]
+         {
+             brut(p, idx::rythme, 0.0f);
+             return nt(2.5);
+         },
+         "1/8"},
     });
 }
 
@@ -112,7 +136,8 @@ TEST(TextesValeurs, SecondesLignes)
     const auto note = textesBoutons::ligneNote(p);
     const auto temps = textesBoutons::ligneTemps(p);
     const auto feedback = textesBoutons::ligneFeedback(p);
-    auto tempo = [&p](double bpm) {
+    auto tempo = [&p](double bpm)
+    {
         p.tempoHote.store(bpm);
         p.tempoConnu.store(true);
     };
@@ -120,7 +145,8 @@ TEST(TextesValeurs, SecondesLignes)
     verifier({
         {"fresh instance", [&] { return note(); }, "500 ms à 120 BPM (par défaut)"},
         {"1/8 dotted at 93.5",
-         [&] {
+         [&]
+         {
              h.regler("note", 2.0f);
              h.regler("rythme", 1.0f);
              tempo(93.5);
@@ -128,14 +154,16 @@ TEST(TextesValeurs, SecondesLignes)
          },
          "481 ms à 94 BPM"},
         {"1/1 dotted at 20 BPM stops at 6 s",
-         [&] {
+         [&]
+         {
              h.regler("note", 5.0f);
              tempo(20.0);
              return note();
          },
          "6,00 s à 20 BPM"},
         {"sync off: the line follows the free time",
-         [&] {
+         [&]
+         {
              h.regler("sync", 0.0f);
              h.regler("temps", 375.0f);
              tempo(120.0);
@@ -143,15 +171,55 @@ TEST(TextesValeurs, SecondesLignes)
          },
          "375 ms à 120 BPM"},
         {"375 ms at 120 BPM", [&] { return temps(); }, "≈ 1/8 pointé à 120 BPM"},
-        {"sync off, raw exactly 0.5", [&] { brut(p, idx::sync, 0.5f); return note(); }, "375 ms à 120 BPM"},
-        {"feedback 35", [&] { h.regler("feedback", 35.0f); return feedback(); }, "chaque écho −9,1 dB"},
-        {"feedback 50", [&] { h.regler("feedback", 50.0f); return feedback(); }, "chaque écho −6,0 dB"},
-        {"feedback 99", [&] { h.regler("feedback", 99.0f); return feedback(); }, "chaque écho −0,1 dB"},
-        {"feedback 99.6", [&] { brut(p, idx::feedback, 99.6f); return feedback(); },
+        {"sync off, raw exactly 0.5",
+         [&]
+         {
+             brut(p, idx::sync, 0.5f);
+             return note();
+         },
+         "375 ms à 120 BPM"},
+        {"feedback 35",
+         [&]
+         {
+             h.regler("feedback", 35.0f);
+             return feedback();
+         },
+         "chaque écho −9,1 dB"},
+        {"feedback 50",
+         [&]
+         {
+             h.regler("feedback", 50.0f);
+             return feedback();
+         },
+         "chaque écho −6,0 dB"},
+        {"feedback 99",
+         [&]
+         {
+             h.regler("feedback", 99.0f);
+             return feedback();
+         },
+         "chaque écho −0,1 dB"},
+        {"feedback 99.6",
+         [&]
+         {
+             brut(p, idx::feedback, 99.6f);
+             return feedback();
+         },
          "au-delà de 100 % : les échos tiennent"},
-        {"feedback 110", [&] { h.regler("feedback", 110.0f); return feedback(); },
+        {"feedback 110",
+         [&]
+         {
+             h.regler("feedback", 110.0f);
+             return feedback();
+         },
          "au-delà de 100 % : les échos tiennent"},
-        {"feedback 0.4", [&] { brut(p, idx::feedback, 0.4f); return feedback(); }, "un seul écho"},
+        {"feedback 0.4",
+         [&]
+         {
+             brut(p, idx::feedback, 0.4f);
+             return feedback();
+         },
+         "un seul écho"},
     });
 
     // The millisecond line never claims a default tempo.

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static juce::ScopedJuceInitialiser_GUI framework;
     // Keep the analyser link away from the real port.
-    setenv("KORVANE_PORT_ESSAI", "1", 1);
+    setenv("KORVANE_PORT_ESSAI", "65000", 1);
     return 0;
 }
 
