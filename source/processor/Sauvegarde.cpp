@@ -3,6 +3,7 @@
 
 #include "DelaiProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 void DelaiProcessor::getStateInformation(juce::MemoryBlock& destData)
@@ -14,9 +15,24 @@ void DelaiProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void DelaiProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // getXmlFromBinary ignores short blocks, a wrong magic and a zero length, and reads a length
-    // that overruns the block only up to the end of the data.
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    // The framework's reader (getXmlFromBinary), with one more check: the XML text must be valid
+    // UTF-8. The framework's XML parser reads past the end of its buffer on a truncated multi-byte
+    // sequence, and a damaged block must never do that; a block we wrote is always valid UTF-8.
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+    const auto* octets = static_cast<const char*>(data);
+    if (juce::ByteOrder::littleEndianInt(octets) != juce::ByteOrder::littleEndianInt("VC2!"))
+        return;
+    // The stored length, read as the framework reads it: zero or "negative" means no text, and a
+    // length past the end of the block is read only up to the end of the data.
+    const auto longueur = static_cast<int>(juce::ByteOrder::littleEndianInt(octets + 4));
+    if (longueur <= 0)
+        return;
+    const int n = std::min(longueur, sizeInBytes - 8);
+    if (!juce::CharPointer_UTF8::isValidString(octets + 8, n))
+        return;
+
+    const auto xml = juce::parseXML(juce::String::fromUTF8(octets + 8, n));
     const auto type = etat.state.getType().toString();
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type))
         return;

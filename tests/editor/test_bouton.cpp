@@ -96,3 +96,17 @@ TEST_F(Bouton, LAutomationDeLHoteBougeLeBouton)
     hote.regler("coupeBas", 200.0f);
     EXPECT_NEAR(editeur->boutonCoupeBas->angleValeur(), 0.0f, 2e-3f);
 }
+
+TEST(BoutonSansParametre, UnIdentifiantInconnuLaisseLeBoutonSansAttache)
+{
+    DelaiProcessor p;
+    DelaiEditor::Bouton b(p.etat, "inconnu", nullptr, false, DelaiEditor::Bouton::Couleur::vive,
+                          [](double v) { return juce::String(v); }, nullptr, nullptr, {});
+    b.setBounds(0, 0, 127, 128);
+    EXPECT_EQ(b.attache, nullptr);
+    EXPECT_TRUE(b.libelle.isEmpty());
+    // It still paints (the slider's own default value) and takes no parameter with it.
+    b.curseur.setValue(0.7);
+    EXPECT_TRUE(b.createComponentSnapshot(b.getLocalBounds()).isValid());
+    EXPECT_FLOAT_EQ(p.etat.getParameter("drive")->getValue(), 0.0f);
+}

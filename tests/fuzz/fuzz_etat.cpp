@@ -9,7 +9,10 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
+    // Never torn down: the processor below lives until the process exits, and the framework's
+    // shutdown at exit would run after its own statics are gone.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused(framework);
     // Keep the analyser link away from the real port.
     setenv("KORVANE_PORT_ESSAI", "65000", 1);
     return 0;

@@ -6,6 +6,7 @@
 #include "Moteur.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -87,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         float* canauxPtr[2] = {gauche, droite};
         m.traiter(canauxPtr, canaux, n, r, nullptr);
 
-        if (fini)
+        // (An input near the float limit may overflow through the output gain: that is the
+        // input's doing, so the bound is checked for inputs up to a million times full scale.)
+        if (fini && picEntree <= 1.0e6f)
         {
             // +12 dB is the largest output gain (3.98), with a little rounding room.
             const float borne = (picEntree + 1.0f) * 3.99f;
@@ -96,11 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 {
                     const float y = canauxPtr[c][i];
                     if (!std::isfinite(y) || std::abs(y) > borne)
+                    {
+                        std::fprintf(stderr, "output %g at %d/%d (channel %d), bound %g\n", static_cast<double>(y), i,
+                                     n, c, static_cast<double>(borne));
                         __builtin_trap();
+                    }
                 }
         }
     }
     if (!std::isfinite(m.tempsEffectifMs.load()) || !(m.duckingActuelDb.load() >= 0.0f))
+    {
+        std::fprintf(stderr, "published time %g ms, ducking %g dB\n", m.tempsEffectifMs.load(),
+                     static_cast<double>(m.duckingActuelDb.load()));
         __builtin_trap();
+    }
     return 0;
 }

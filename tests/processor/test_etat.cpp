@@ -180,3 +180,20 @@ TEST(Etat, MilliersDeBlocsAleatoiresOuAbimes)
         ASSERT_TRUE(std::isfinite(s.getSample(0, i)));
 }
 } // namespace
+
+namespace
+{
+TEST(Etat, UTF8InvalideIgnoreSansLireAuDela)
+{
+    // A multi-byte lead byte at the very end of the text: the framework's parser would read past
+    // the buffer. Such a block is ignored.
+    DelaiProcessor p;
+    hote::HoteTest h(p);
+    h.regler("mix", 33.0f);
+    for (const std::string xml : {std::string("<VASTELO>\xF0"), std::string("<VASTELO><PARAM id=\"mix\" value=\"6\xC3")})
+    {
+        h.restaurer(bloc("VC2!", static_cast<std::uint32_t>(xml.size()), xml, false));
+        EXPECT_FLOAT_EQ(h.lire("mix"), 33.0f);
+    }
+}
+} // namespace
