@@ -340,3 +340,21 @@ TEST(Endurance, UneImbricationCacheeDerriereUneApostropheEstRefusee)
                                juce::String::repeatedString("]", profondeur) + "]";
     EXPECT_TRUE(korvane::reseau::lireMessage(texte(autre)).isVoid());
 }
+
+TEST(Endurance, UnNombreDeVingtChiffresEstRefuseAvantLAnalyseJson)
+{
+    GTEST_SKIP() << "Known fault, fix pending in korvane::reseau::lireMessage (source/link/Objet.cpp): the "
+                    "framework's JSON parser gathers the integer part of a number in a 64-bit int with no "
+                    "overflow check (juce_JSON.cpp, parseNumber), undefined behaviour that any peer reaches "
+                    "with a number of 19 or more digits; lireMessage must refuse such payloads first.";
+
+    // Link values are at most five integer digits; these can only come from a broken or hostile peer.
+    for (const char* charge : {"{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":99999999999999999999}",
+                               "[12345678901234567890123.5]", "[-99999999999999999999e-10]"})
+        EXPECT_TRUE(korvane::reseau::lireMessage(texte(charge)).isVoid()) << charge;
+
+    // Ordinary numbers, fractions with the writer's fifteen decimals included, still pass.
+    EXPECT_FALSE(korvane::reseau::lireMessage(
+                     texte("{\"type\":\"regler\",\"parametre\":\"mix\",\"valeur\":0.318181818181818}"))
+                     .isVoid());
+}

@@ -190,7 +190,7 @@ TEST(Etat, UTF8InvalideIgnoreSansLireAuDela)
     DelaiProcessor p;
     hote::HoteTest h(p);
     h.regler("mix", 33.0f);
-    for (const std::string xml : {std::string("<VASTELO>\xF0"), std::string("<VASTELO><PARAM id=\"mix\" value=\"6\xC3")})
+    for (const std::string& xml : {std::string("<VASTELO>\xF0"), std::string("<VASTELO><PARAM id=\"mix\" value=\"6\xC3")})
     {
         h.restaurer(bloc("VC2!", static_cast<std::uint32_t>(xml.size()), xml, false));
         EXPECT_FLOAT_EQ(h.lire("mix"), 33.0f);
