@@ -4,36 +4,61 @@ namespace korvane::reseau
 {
 namespace
 {
-// Deepest nesting of arrays and objects outside string literals; stops counting past `limite`.
-int profondeur(const char* texte, size_t taille, int limite) noexcept
+// Whether the framework's JSON parser can be trusted with this text. It recurses once per level of
+// nesting, so the nesting of arrays and objects outside strings is limited to `limite`; and it
+// gathers a number's integer part in a 64-bit int without an overflow check, so an integer part
+// of more than 18 digits is refused (link values have at most five). Strings count with either
+// quote, as the parser accepts both.
+bool analysable(const char* texte, size_t taille, int limite) noexcept
 {
+    constexpr int CHIFFRES_MAX = 18;
     int niveau = 0;
-    int plusProfond = 0;
-    bool dansChaine = false;
+    char guillemet = 0; // the quote that opened the current string, 0 outside strings
     bool echappe = false;
+    int chiffres = 0;        // length of the current run of digits
+    bool partieEntiere = false; // that run is the integer part of a number
     for (size_t i = 0; i < taille; ++i)
     {
         const char c = texte[i];
-        if (dansChaine)
+        if (guillemet != 0)
         {
             if (echappe)
                 echappe = false;
             else if (c == '\\')
                 echappe = true;
-            else if (c == '"')
-                dansChaine = false;
+            else if (c == guillemet)
+                guillemet = 0;
+            continue;
         }
-        else if (c == '"')
-            dansChaine = true;
+
+        if (c >= '0' && c <= '9')
+        {
+            if (chiffres++ == 0)
+            {
+                // A run after '.', or after an exponent mark (and its sign), is not an integer part.
+                const char avant = i > 0 ? texte[i - 1] : ' ';
+                const char avantSigne = i > 1 ? texte[i - 2] : ' ';
+                const bool exposant = avant == 'e' || avant == 'E' ||
+                                      ((avant == '+' || avant == '-') && (avantSigne == 'e' || avantSigne == 'E'));
+                partieEntiere = avant != '.' && !exposant;
+            }
+            if (partieEntiere && chiffres > CHIFFRES_MAX)
+                return false;
+            continue;
+        }
+        chiffres = 0;
+
+        if (c == '"' || c == '\'')
+            guillemet = c;
         else if (c == '[' || c == '{')
         {
-            plusProfond = std::max(plusProfond, ++niveau);
-            if (plusProfond > limite) return plusProfond;
+            if (++niveau > limite)
+                return false;
         }
         else if ((c == ']' || c == '}') && niveau > 0)
             --niveau;
     }
-    return plusProfond;
+    return true;
 }
 } // namespace
 
@@ -57,7 +82,7 @@ juce::var lireMessage(const juce::MemoryBlock& charge)
     if (taille == 0 || taille > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
     if (std::memchr(texte, 0, taille) != nullptr) return {};
     if (!juce::CharPointer_UTF8::isValidString(texte, static_cast<int>(taille))) return {};
-    if (profondeur(texte, taille, PROFONDEUR_MAX) > PROFONDEUR_MAX) return {};
+    if (!analysable(texte, taille, PROFONDEUR_MAX)) return {};
 
     juce::var resultat;
     if (juce::JSON::parse(juce::String::fromUTF8(texte, static_cast<int>(taille)), resultat).failed())

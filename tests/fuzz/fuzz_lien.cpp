@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p->setValueNotifyingHost(p->getDefaultValue());
 
     // The connection refuses frames over 1 MiB before they reach the handler.
-    if (size > (1u << 20) || chiffresEnTrop(data, size)) return 0;
+    if (size > (1u << 20)) return 0;
     const juce::MemoryBlock charge(data, size);
     processeur->membre.recevoir(korvane::reseau::lireMessage(charge));
 

@@ -321,13 +321,6 @@ TEST(Endurance, TrenteInstancesCreeesEtDetruitesPendantLaLiaison)
 
 TEST(Endurance, UneImbricationCacheeDerriereUneApostropheEstRefusee)
 {
-    GTEST_SKIP()
-        << "Known fault, fix pending in korvane::reseau::lireMessage (source/link/Objet.cpp): the "
-           "nesting count treats only '\"' as a string delimiter, but the framework's JSON parser also "
-           "reads '...' strings, so \"['\\\"',[[[[...\" hides all the nesting behind one quote and a "
-           "1 MiB frame of it overflows the stack of the thread that parses it (the host's message "
-           "thread).";
-
     // The payload a hostile peer would send, here only a little deeper than the limit.
     const auto profondeur = korvane::reseau::PROFONDEUR_MAX + 8;
     const juce::String charge = "['\"'," + juce::String::repeatedString("[", profondeur) +
@@ -343,11 +336,6 @@ TEST(Endurance, UneImbricationCacheeDerriereUneApostropheEstRefusee)
 
 TEST(Endurance, UnNombreDeVingtChiffresEstRefuseAvantLAnalyseJson)
 {
-    GTEST_SKIP() << "Known fault, fix pending in korvane::reseau::lireMessage (source/link/Objet.cpp): the "
-                    "framework's JSON parser gathers the integer part of a number in a 64-bit int with no "
-                    "overflow check (juce_JSON.cpp, parseNumber), undefined behaviour that any peer reaches "
-                    "with a number of 19 or more digits; lireMessage must refuse such payloads first.";
-
     // Link values are at most five integer digits; these can only come from a broken or hostile peer.
     for (const char* charge : {"{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":99999999999999999999}",
                                "[12345678901234567890123.5]", "[-99999999999999999999e-10]"})
