@@ -17,8 +17,10 @@ commun=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVASTELO_BENCH=OFF -DVASTELO_TESTS_HO
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+# (The plug-in bundles themselves are not built here: a sanitizer runtime lives in executables.)
 cmake -S . -B build-asan "${commun[@]}" -DVASTELO_SANITIZE=address -DVASTELO_FUZZ=ON > /dev/null
-cmake --build build-asan -j"$(nproc)"
+cmake --build build-asan -j"$(nproc)" --target tests_moteur tests_processeur tests_autoreglage tests_reseau \
+    tests_editeur fuzz_moteur fuzz_etat fuzz_lien fuzz_classer
 ctest --test-dir build-asan --output-on-failure --timeout 900
 
 echo "== Fuzzing, ${secondes} s per target"

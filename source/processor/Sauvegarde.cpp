@@ -8,7 +8,14 @@
 
 void DelaiProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const auto copie = etat.copyState();
+    auto copie = etat.copyState();
+    // A host that set a parameter to NaN or infinity (through its normalised value) would have it
+    // written as such, and the framework cannot print a non-finite number: those entries are saved
+    // at the parameter's default, which is also what a restore would make of them.
+    for (auto param : copie)
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(etat.getParameter(param.getProperty("id").toString())))
+            if (const double v = param.getProperty("value"); !std::isfinite(v))
+                param.setProperty("value", p->convertFrom0to1(p->getDefaultValue()), nullptr);
     if (const auto xml = copie.createXml())
         copyXmlToBinary(*xml, destData);
 }

@@ -129,6 +129,7 @@ TEST(AutoFil, DestructionWaitsForARunningCalculation)
 
 namespace
 {
+#if !defined(VASTELO_SANITIZER) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 long tailleVirtuelleOctets()
 {
     std::ifstream statut("/proc/self/status");
@@ -160,11 +161,12 @@ long tailleVirtuelleOctets()
                     a.message == juce::String::fromUTF8("Auto : le calcul n'a pas pu démarrer.");
     std::_Exit(ok ? 0 : 1);
 }
+#endif
 } // namespace
 
 TEST(AutoFil, AWorkerThatCannotStartEndsThePass)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VASTELO_SANITIZER) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "needs a hard address-space limit, which the sanitizers' shadow memory cannot live with";
 #else
     // In a child process of its own: the address-space cap must not touch the other tests.

@@ -112,9 +112,12 @@ TEST(EditeurCycle, CentOuverturesPendantQueLAudioTourne)
     const auto unEditeur = static_cast<double>(avecUn) - static_cast<double>(apres);
     std::cout << "heap growth over 100 editors: " << croissance << " bytes; one editor: " << unEditeur
               << " bytes; audio calls meanwhile: " << pendant.appels << "\n";
+#if !defined(VASTELO_SANITIZER)
+    // (Under the sanitizers the heap is theirs and this count reads 0; LeakSanitizer checks leaks.)
     EXPECT_GT(unEditeur, 10000.0);
     // Less than 160 bytes per editor: a leaked control, attachment or timer would be far more.
     EXPECT_LT(croissance, 16000.0) << "100 editors opened and closed leave memory behind";
+#endif
 
     // The same host calls on a fresh processor with no editor at all give the same work.
     ASSERT_GT(pendant.appels, 10);

@@ -268,8 +268,10 @@ TEST(Trames, UnPairQuiNeLitPlusNeBloquePasLesEnvois)
         plusLong = std::max(plusLong, maintenantMs() - t);
     }
     const double total = maintenantMs() - debut;
-    EXPECT_LT(plusLong, 1500.0) << "longest send " << plusLong << " ms";
-    EXPECT_LT(total, 3000.0) << "48 sends took " << total << " ms";
+    // Bounds with room for a loaded machine or a sanitizer build: what they catch is a send that
+    // waits for the peer (for ever, or a deadline per send), not a few hundred milliseconds.
+    EXPECT_LT(plusLong, 5000.0) << "longest send " << plusLong << " ms";
+    EXPECT_LT(total, 15000.0) << "48 sends took " << total << " ms";
     std::cout << "[ info ] longest send to a peer that stopped reading: " << plusLong << " ms\n";
     EXPECT_TRUE(attendre([&] { return !processeur.membre.connecte.load(); }, 2000));
 }

@@ -95,7 +95,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 // Mutex locks: interposed in the executable, forwarded to the C library. Left out under the
 // sanitizers, whose runtimes intercept these functions themselves.
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#if !defined(VASTELO_SANITIZER)
 namespace
 {
 using FonctionVerrou = int (*)(pthread_mutex_t*);
