@@ -28,8 +28,9 @@ void repeindreEditeur(benchmark::State& etat)
         for (int i = 0; i < 512; ++i)
         {
             const double t = (n * 512 + i) / 48000.0;
-            const auto v = static_cast<float>(0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * t) *
-                                              (std::fmod(t, 0.3) < 0.18 ? 1.0 : 0.0));
+            const auto v =
+                static_cast<float>(0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * t) *
+                                   (std::fmod(t, 0.3) < 0.18 ? 1.0 : 0.0));
             bloc.setSample(0, i, v);
             bloc.setSample(1, i, v);
         }
@@ -44,8 +45,8 @@ void repeindreEditeur(benchmark::State& etat)
         editeur->paintEntireComponent(g, true);
         benchmark::DoNotOptimize(image.getPixelAt(10, 10));
     }
-    etat.counters["images_par_s"] = benchmark::Counter(static_cast<double>(etat.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    etat.counters["images_par_s"] =
+        benchmark::Counter(static_cast<double>(etat.iterations()), benchmark::Counter::kIsRate);
     editeur.reset();
 }
 } // namespace

@@ -15,7 +15,7 @@ bool analysable(const char* texte, size_t taille, int limite) noexcept
     int niveau = 0;
     char guillemet = 0; // the quote that opened the current string, 0 outside strings
     bool echappe = false;
-    int chiffres = 0;        // length of the current run of digits
+    int chiffres = 0;           // length of the current run of digits
     bool partieEntiere = false; // that run is the integer part of a number
     for (size_t i = 0; i < taille; ++i)
     {
@@ -38,12 +38,12 @@ bool analysable(const char* texte, size_t taille, int limite) noexcept
                 // A run after '.', or after an exponent mark (and its sign), is not an integer part.
                 const char avant = i > 0 ? texte[i - 1] : ' ';
                 const char avantSigne = i > 1 ? texte[i - 2] : ' ';
-                const bool exposant = avant == 'e' || avant == 'E' ||
-                                      ((avant == '+' || avant == '-') && (avantSigne == 'e' || avantSigne == 'E'));
+                const bool exposant =
+                    avant == 'e' || avant == 'E' ||
+                    ((avant == '+' || avant == '-') && (avantSigne == 'e' || avantSigne == 'E'));
                 partieEntiere = avant != '.' && !exposant;
             }
-            if (partieEntiere && chiffres > CHIFFRES_MAX)
-                return false;
+            if (partieEntiere && chiffres > CHIFFRES_MAX) return false;
             continue;
         }
         chiffres = 0;
@@ -52,8 +52,7 @@ bool analysable(const char* texte, size_t taille, int limite) noexcept
             guillemet = c;
         else if (c == '[' || c == '{')
         {
-            if (++niveau > limite)
-                return false;
+            if (++niveau > limite) return false;
         }
         else if ((c == ']' || c == '}') && niveau > 0)
             --niveau;

@@ -41,8 +41,7 @@ float dixieme(float v) noexcept
 
 int indice(float v, int maximum) noexcept
 {
-    if (!std::isfinite(v))
-        return 0;
+    if (!std::isfinite(v)) return 0;
     return std::clamp(static_cast<int>(std::lround(v)), 0, maximum);
 }
 } // namespace
@@ -72,7 +71,8 @@ DelaiProcessor::DelaiProcessor()
 
     // Auto's calculation, run on its worker thread: the recording, the host's track name (held by
     // the link member, read under its lock) and the host tempo (0 = unknown).
-    autoReglage.fonctionCalcul = [this](const juce::AudioBuffer<float>& son, double frequence) {
+    autoReglage.fonctionCalcul = [this](const juce::AudioBuffer<float>& son, double frequence)
+    {
         juce::String piste;
         {
             std::lock_guard<std::mutex> verrou(membre.verrou);
@@ -99,23 +99,20 @@ bool DelaiProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto entree = layouts.getMainInputChannelSet();
     const auto sortie = layouts.getMainOutputChannelSet();
-    if (entree != sortie || entree.size() < 1)
-        return false;
+    if (entree != sortie || entree.size() < 1) return false;
     return entree == juce::AudioChannelSet::mono() || entree == juce::AudioChannelSet::stereo();
 }
 
 int DelaiProcessor::canauxMoteur() const noexcept
 {
-    if (getBusCount(true) < 1)
-        return 1;
+    if (getBusCount(true) < 1) return 1;
     return std::clamp(getMainBusNumInputChannels(), 1, 2);
 }
 
 void DelaiProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     moteur.preparer(sampleRate, samplesPerBlock, canauxMoteur());
-    if (getLatencySamples() != 0)
-        setLatencySamples(0);
+    if (getLatencySamples() != 0) setLatencySamples(0);
 
     // One history step every 10 ms.
     pasMesure = std::max(1, static_cast<int>(std::lround(0.01 * sampleRate)));
@@ -159,8 +156,7 @@ bool DelaiProcessor::debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) n
 {
     for (int c = canaux; c < buffer.getNumChannels(); ++c)
         buffer.clear(c, 0, buffer.getNumSamples());
-    if (buffer.getNumSamples() <= 0 || buffer.getNumChannels() < canaux)
-        return false;
+    if (buffer.getNumSamples() <= 0 || buffer.getNumChannels() < canaux) return false;
     // Auto copies the block only while a listening pass runs (one atomic load otherwise).
     autoReglage.ecouter(buffer);
     return true;
@@ -169,11 +165,9 @@ bool DelaiProcessor::debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) n
 void DelaiProcessor::lireTempoHote() noexcept
 {
     auto* tete = getPlayHead();
-    if (tete == nullptr)
-        return;
+    if (tete == nullptr) return;
     const auto position = tete->getPosition();
-    if (!position.hasValue())
-        return;
+    if (!position.hasValue()) return;
     const auto bpm = position->getBpm();
     // Tempos of 1 BPM or less are placeholders some hosts send while stopped: keep the last one.
     if (bpm.hasValue() && std::isfinite(*bpm) && *bpm > 1.0)
@@ -187,8 +181,7 @@ void DelaiProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     juce::ScopedNoDenormals sansDenormaux;
     const int canaux = canauxMoteur();
-    if (!debuterBloc(buffer, canaux))
-        return;
+    if (!debuterBloc(buffer, canaux)) return;
 
     // Input peak (silent-flagged blocks are known to be zero).
     if (!buffer.hasBeenCleared())
@@ -199,11 +192,9 @@ void DelaiProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
             const float* x = buffer.getReadPointer(c);
             // Non-finite samples are left out: an infinite peak would poison the level reports.
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (std::isfinite(x[i]))
-                    pic = std::max(pic, std::abs(x[i]));
+                if (std::isfinite(x[i])) pic = std::max(pic, std::abs(x[i]));
         }
-        if (pic > 0.001f)
-            dernierSonMs.exchange(juce::Time::getMillisecondCounterHiRes());
+        if (pic > 0.001f) dernierSonMs.exchange(juce::Time::getMillisecondCounterHiRes());
         elever(picEntree, pic);
     }
 
@@ -215,8 +206,7 @@ void DelaiProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce
 {
     juce::ScopedNoDenormals sansDenormaux;
     const int canaux = canauxMoteur();
-    if (!debuterBloc(buffer, canaux))
-        return;
+    if (!debuterBloc(buffer, canaux)) return;
 
     // The loop keeps turning while bypassed: the echoes fade out of the output with the engine's
     // mix smoothing and come back, still circulating, when the bypass ends.
@@ -245,7 +235,8 @@ void DelaiProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int canaux,
         float* r = droite != nullptr ? droite + debut : nullptr;
 
         for (int i = 0; i < n; ++i)
-            brouillonEntree[static_cast<size_t>(i)] = r != nullptr ? std::max(std::abs(l[i]), std::abs(r[i])) : std::abs(l[i]);
+            brouillonEntree[static_cast<size_t>(i)] =
+                r != nullptr ? std::max(std::abs(l[i]), std::abs(r[i])) : std::abs(l[i]);
 
         float* morceau[2] = {l, r};
         moteur.traiter(morceau, r != nullptr ? 2 : 1, n, reglages, &traces);
@@ -290,12 +281,10 @@ void DelaiProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int canaux,
 void DelaiProcessor::updateTrackProperties(const TrackProperties& proprietes)
 {
     // The framework gives an empty name when the host reports none.
-    if (proprietes.name.isEmpty())
-        return;
+    if (proprietes.name.isEmpty()) return;
     {
         std::lock_guard<std::mutex> l(membre.verrou);
-        if (proprietes.name == membre.nomPiste)
-            return;
+        if (proprietes.name == membre.nomPiste) return;
         membre.nomPiste = proprietes.name;
     }
     // Outside the lock: envoyer takes it again. Dropped when not connected; the next greeting
@@ -314,13 +303,13 @@ double DelaiProcessor::getTailLengthSeconds() const
     }
     else
     {
-        const double ms = std::isfinite(r.temps) ? std::clamp(static_cast<double>(r.temps), 3.0, 2000.0) : 300.0;
+        const double ms =
+            std::isfinite(r.temps) ? std::clamp(static_cast<double>(r.temps), 3.0, 2000.0) : 300.0;
         t = ms / 1000.0;
     }
 
     const double g = std::isfinite(r.feedback) ? r.feedback / 100.0 : 0.35;
-    if (g >= 0.98)
-        return 20.0;
+    if (g >= 0.98) return 20.0;
     // Passes until the repeats are 60 dB down, plus the dry pass.
     const double passes = g <= 0.001 ? 1.0 : std::ceil(-60.0 / std::max(20.0 * std::log10(g), -100.0)) + 1.0;
     return std::min(20.0, std::clamp(t, 0.003, 6.0) * passes + 0.1);

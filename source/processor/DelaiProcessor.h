@@ -20,7 +20,7 @@
 // record (and the measurement thread zeroes the peak and ducking accumulators when it reads them).
 class DelaiProcessor : public juce::AudioProcessor
 {
-public:
+  public:
     // Entries in each history ring: one per 10 ms step, so a little over ten seconds.
     static constexpr int TAILLE_HISTOIRE = 1024;
     // Largest chunk handed to the engine at once: the size of the three scratch arrays.
@@ -92,9 +92,10 @@ public:
     class FilMesures;
     std::unique_ptr<FilMesures> filMesures;
 
-private:
+  private:
     // Runs the engine over the block in chunks and fills the measurement record.
-    void traiterMoteur(juce::AudioBuffer<float>& buffer, int canaux, const delai::Reglages& reglages) noexcept;
+    void traiterMoteur(juce::AudioBuffer<float>& buffer, int canaux,
+                       const delai::Reglages& reglages) noexcept;
     // Steps 1-4 shared by both block paths; false when the block is to be left alone.
     bool debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) noexcept;
     void lireTempoHote() noexcept;
@@ -111,11 +112,11 @@ private:
     float pasEchos = 0.0f;
     float pasDucking = 0.0f;
 
-public:
+  public:
     // The auto-setting controller. Declared last so that it goes first: its timer stops and its
     // worker is joined while everything the calculation reads (tempo, track name) still exists.
     korvane::autoreglage::Auto autoReglage;
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DelaiProcessor)
 };

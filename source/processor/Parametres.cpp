@@ -13,13 +13,16 @@ Attributs entiers(const char* etiquette)
         [](float v, int) { return textesHote::nombreEntier(v); });
 }
 
-std::unique_ptr<juce::AudioParameterFloat> flottant(const char* id, const char* nom, juce::NormalisableRange<float> plage,
-                                                    float defaut, const Attributs& attributs)
+std::unique_ptr<juce::AudioParameterFloat> flottant(const char* id, const char* nom,
+                                                    juce::NormalisableRange<float> plage, float defaut,
+                                                    const Attributs& attributs)
 {
-    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 1}, nom, plage, defaut, attributs);
+    return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id, 1}, nom, plage, defaut,
+                                                       attributs);
 }
 
-std::unique_ptr<juce::AudioParameterChoice> choix(const char* id, const char* nom, juce::StringArray items, int defaut)
+std::unique_ptr<juce::AudioParameterChoice> choix(const char* id, const char* nom, juce::StringArray items,
+                                                  int defaut)
 {
     return std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{id, 1}, nom, items, defaut);
 }
@@ -34,15 +37,13 @@ juce::String nombreEntier(float valeur)
 
 juce::String millisecondes(float valeur)
 {
-    if (valeur < 100.0f)
-        return juce::String(valeur, 1);
+    if (valeur < 100.0f) return juce::String(valeur, 1);
     return juce::String(std::lround(valeur));
 }
 
 juce::String coupeHaut(float valeur)
 {
-    if (valeur >= 19999.5f)
-        return "Off";
+    if (valeur >= 19999.5f) return "Off";
     return juce::String(std::lround(valeur));
 }
 
@@ -50,8 +51,7 @@ juce::String decibels(float valeur)
 {
     // Rounded to the shown decimal first, so that a value a hair below zero never reads "-0.0".
     const double arrondi = std::round(static_cast<double>(valeur) * 10.0) / 10.0;
-    if (arrondi == 0.0)
-        return "0.0";
+    if (arrondi == 0.0) return "0.0";
     return (valeur > 0.04f ? "+" : "") + juce::String(arrondi, 1);
 }
 } // namespace textesHote
@@ -71,12 +71,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout reglages()
     const auto millisecondes = Attributs().withLabel("ms").withStringFromValueFunction(
         [](float v, int) { return textesHote::millisecondes(v); });
     // High cut: its own set, "Off" at the top of the range (and read back from "Off").
-    const auto coupeHaut = Attributs()
-                               .withLabel("Hz")
-                               .withStringFromValueFunction([](float v, int) { return textesHote::coupeHaut(v); })
-                               .withValueFromStringFunction([](const juce::String& texte) {
-                                   return texte.trim().equalsIgnoreCase("off") ? 20000.0f : texte.getFloatValue();
-                               });
+    const auto coupeHaut =
+        Attributs()
+            .withLabel("Hz")
+            .withStringFromValueFunction([](float v, int) { return textesHote::coupeHaut(v); })
+            .withValueFromStringFunction(
+                [](const juce::String& texte)
+                { return texte.trim().equalsIgnoreCase("off") ? 20000.0f : texte.getFloatValue(); });
 
     // Skews: the named value sits at the middle of the control. The high cut's centre is the
     // geometric mean of its ends (about 4472 Hz); the low cut's (200 Hz) is the mean of its own.
@@ -93,8 +94,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout reglages()
     layout.add(flottant("coupeHaut", "High Cut",
                         {1000.0f, 20000.0f, 1.0f, inclinaison(1000.0f, 20000.0f, centreCoupeHaut)}, 8000.0f,
                         coupeHaut));
-    layout.add(flottant("coupeBas", "Low Cut", {20.0f, 2000.0f, 1.0f, inclinaison(20.0f, 2000.0f, 200.0f)}, 150.0f,
-                        hertz));
+    layout.add(flottant("coupeBas", "Low Cut", {20.0f, 2000.0f, 1.0f, inclinaison(20.0f, 2000.0f, 200.0f)},
+                        150.0f, hertz));
     layout.add(flottant("modulation", "Modulation", {0.0f, 100.0f, 1.0f}, 10.0f, pourcent));
     layout.add(flottant("drive", "Drive", {0.0f, 100.0f, 1.0f}, 0.0f, pourcent));
     layout.add(flottant("ducking", "Ducking", {0.0f, 100.0f, 1.0f}, 0.0f, pourcent));

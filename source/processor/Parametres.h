@@ -8,9 +8,9 @@
 // the saved state and of the analyser link, in the host's parameter order.
 
 // Parameter IDs in layout order: index n here is index n of DelaiProcessor::parametres.
-inline constexpr std::array<const char*, 14> IDS = {"sync",      "note",     "rythme",     "temps", "feedback",
-                                                    "mode",      "coupeHaut", "coupeBas",  "modulation", "drive",
-                                                    "ducking",   "largeur",  "mix",        "sortie"};
+inline constexpr std::array<const char*, 14> IDS = {
+    "sync",     "note",       "rythme", "temps",   "feedback", "mode", "coupeHaut",
+    "coupeBas", "modulation", "drive",  "ducking", "largeur",  "mix",  "sortie"};
 
 // Indices into IDS / parametres, for readability at the call sites.
 namespace idx

@@ -13,11 +13,11 @@ void DelaiProcessor::getStateInformation(juce::MemoryBlock& destData)
     // written as such, and the framework cannot print a non-finite number: those entries are saved
     // at the parameter's default, which is also what a restore would make of them.
     for (auto param : copie)
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(etat.getParameter(param.getProperty("id").toString())))
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(
+                etat.getParameter(param.getProperty("id").toString())))
             if (const double v = param.getProperty("value"); !std::isfinite(v))
                 param.setProperty("value", p->convertFrom0to1(p->getDefaultValue()), nullptr);
-    if (const auto xml = copie.createXml())
-        copyXmlToBinary(*xml, destData);
+    if (const auto xml = copie.createXml()) copyXmlToBinary(*xml, destData);
 }
 
 void DelaiProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -25,24 +25,19 @@ void DelaiProcessor::setStateInformation(const void* data, int sizeInBytes)
     // The framework's reader (getXmlFromBinary), with one more check: the XML text must be valid
     // UTF-8. The framework's XML parser reads past the end of its buffer on a truncated multi-byte
     // sequence, and a damaged block must never do that; a block we wrote is always valid UTF-8.
-    if (data == nullptr || sizeInBytes <= 8)
-        return;
+    if (data == nullptr || sizeInBytes <= 8) return;
     const auto* octets = static_cast<const char*>(data);
-    if (juce::ByteOrder::littleEndianInt(octets) != juce::ByteOrder::littleEndianInt("VC2!"))
-        return;
+    if (juce::ByteOrder::littleEndianInt(octets) != juce::ByteOrder::littleEndianInt("VC2!")) return;
     // The stored length, read as the framework reads it: zero or "negative" means no text, and a
     // length past the end of the block is read only up to the end of the data.
     const auto longueur = static_cast<int>(juce::ByteOrder::littleEndianInt(octets + 4));
-    if (longueur <= 0)
-        return;
+    if (longueur <= 0) return;
     const int n = std::min(longueur, sizeInBytes - 8);
-    if (!juce::CharPointer_UTF8::isValidString(octets + 8, n))
-        return;
+    if (!juce::CharPointer_UTF8::isValidString(octets + 8, n)) return;
 
     const auto xml = juce::parseXML(juce::String::fromUTF8(octets + 8, n));
     const auto type = etat.state.getType().toString();
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type))
-        return;
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type)) return;
     xml->setTagName(type); // a root spelled in another case is taken as ours, and saved as ours
 
     etat.replaceState(juce::ValueTree::fromXml(*xml));
@@ -50,6 +45,5 @@ void DelaiProcessor::setStateInformation(const void* data, int sizeInBytes)
     // A value that reads as NaN or infinity (a damaged or hand-edited block) would reach the host
     // and the editor as is: such a parameter takes its default instead.
     for (auto* p : getParameters())
-        if (!std::isfinite(p->getValue()))
-            p->setValueNotifyingHost(p->getDefaultValue());
+        if (!std::isfinite(p->getValue())) p->setValueNotifyingHost(p->getDefaultValue());
 }

@@ -20,19 +20,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static DelaiProcessor* processeur = [] {
+    static DelaiProcessor* processeur = []
+    {
         auto* p = new DelaiProcessor();
         p->prepareToPlay(48000.0, 64);
         return p;
     }();
 
-    if (size > (1u << 20))
-        return 0;
+    if (size > (1u << 20)) return 0;
     processeur->setStateInformation(data, static_cast<int>(size));
 
     for (auto* p : processeur->getParameters())
-        if (!(p->getValue() >= 0.0f && p->getValue() <= 1.0f))
-            __builtin_trap();
+        if (!(p->getValue() >= 0.0f && p->getValue() <= 1.0f)) __builtin_trap();
 
     juce::AudioBuffer<float> bloc(2, 64);
     bloc.clear();
@@ -41,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processeur->processBlock(bloc, midi);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
-            if (!std::isfinite(bloc.getSample(c, i)))
-                __builtin_trap();
+            if (!std::isfinite(bloc.getSample(c, i))) __builtin_trap();
     return 0;
 }

@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Lecteur l{data, size};
     auto& m = moteur(l.lire<std::uint8_t>() % 4);
-    if (l.lire<std::uint8_t>() % 4 == 0)
-        m.vider();
+    if (l.lire<std::uint8_t>() % 4 == 0) m.vider();
 
     delai::Reglages r;
     r.sync = (l.lire<std::uint8_t>() & 1) != 0;
@@ -100,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     const float y = canauxPtr[c][i];
                     if (!std::isfinite(y) || std::abs(y) > borne)
                     {
-                        std::fprintf(stderr, "output %g at %d/%d (channel %d), bound %g\n", static_cast<double>(y), i,
-                                     n, c, static_cast<double>(borne));
+                        std::fprintf(stderr, "output %g at %d/%d (channel %d), bound %g\n",
+                                     static_cast<double>(y), i, n, c, static_cast<double>(borne));
                         __builtin_trap();
                     }
                 }

@@ -13,8 +13,7 @@ inline int picDe(const juce::AudioBuffer<float>& b, int c, int debut, int fin)
 {
     int meilleur = debut;
     for (int i = debut; i < fin; ++i)
-        if (std::abs(b.getSample(c, i)) > std::abs(b.getSample(c, meilleur)))
-            meilleur = i;
+        if (std::abs(b.getSample(c, i)) > std::abs(b.getSample(c, meilleur))) meilleur = i;
     return meilleur;
 }
 

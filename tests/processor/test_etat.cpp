@@ -22,8 +22,7 @@ juce::MemoryBlock bloc(const char* magie, std::uint32_t longueur, const std::str
     b.append(magie, 4);
     b.append(&longueur, 4); // little-endian on the machines we build for
     b.append(xml.data(), xml.size());
-    if (zero)
-        b.append("", 1);
+    if (zero) b.append("", 1);
     return b;
 }
 
@@ -60,9 +59,10 @@ TEST(Etat, AllerRetourDeReglagesModifies)
     DelaiProcessor a, b;
     HoteTest ha(a), hb(b);
     const std::pair<const char*, float> reglages[] = {
-        {"sync", 0.0f},        {"note", 1.0f},  {"rythme", 2.0f},   {"temps", 437.2f},  {"feedback", 104.0f},
-        {"mode", 0.0f},        {"coupeHaut", 20000.0f}, {"coupeBas", 333.0f}, {"modulation", 55.0f},
-        {"drive", 12.0f},      {"ducking", 77.0f}, {"largeur", 0.0f},  {"mix", 100.0f},    {"sortie", -7.3f},
+        {"sync", 0.0f},        {"note", 1.0f},    {"rythme", 2.0f},        {"temps", 437.2f},
+        {"feedback", 104.0f},  {"mode", 0.0f},    {"coupeHaut", 20000.0f}, {"coupeBas", 333.0f},
+        {"modulation", 55.0f}, {"drive", 12.0f},  {"ducking", 77.0f},      {"largeur", 0.0f},
+        {"mix", 100.0f},       {"sortie", -7.3f},
     };
     for (auto [id, v] : reglages)
         ha.regler(id, v);
@@ -128,8 +128,9 @@ TEST(Etat, ValeursNonFiniesPrennentLeDefaut)
 {
     DelaiProcessor p;
     HoteTest h(p);
-    const std::string xml = "<VASTELO><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"feedback\" value=\"inf\"/>"
-                            "<PARAM id=\"sortie\" value=\"1e300\"/><PARAM id=\"temps\" value=\"-5\"/></VASTELO>";
+    const std::string xml =
+        "<VASTELO><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"feedback\" value=\"inf\"/>"
+        "<PARAM id=\"sortie\" value=\"1e300\"/><PARAM id=\"temps\" value=\"-5\"/></VASTELO>";
     h.restaurer(bloc("VC2!", static_cast<std::uint32_t>(xml.size()), xml));
     for (auto* a : p.parametres)
         EXPECT_TRUE(std::isfinite(a->load()));
@@ -157,8 +158,7 @@ TEST(Etat, MilliersDeBlocsAleatoiresOuAbimes)
             b.setSize(taille);
             for (size_t i = 0; i < taille; ++i)
                 static_cast<char*>(b.getData())[i] = static_cast<char>(hasard());
-            if (taille >= 4 && essai % 4 == 0)
-                b.copyFrom("VC2!", 0, 4);
+            if (taille >= 4 && essai % 4 == 0) b.copyFrom("VC2!", 0, 4);
         }
         else
         {
@@ -166,8 +166,7 @@ TEST(Etat, MilliersDeBlocsAleatoiresOuAbimes)
             b = sain;
             for (int k = 0; k < 4; ++k)
                 static_cast<char*>(b.getData())[hasard() % b.getSize()] = static_cast<char>(hasard());
-            if (essai % 3 == 0)
-                b.setSize(hasard() % b.getSize());
+            if (essai % 3 == 0) b.setSize(hasard() % b.getSize());
         }
         h.restaurer(b);
         for (auto* a : p.parametres)
@@ -190,7 +189,8 @@ TEST(Etat, UTF8InvalideIgnoreSansLireAuDela)
     DelaiProcessor p;
     hote::HoteTest h(p);
     h.regler("mix", 33.0f);
-    for (const std::string& xml : {std::string("<VASTELO>\xF0"), std::string("<VASTELO><PARAM id=\"mix\" value=\"6\xC3")})
+    for (const std::string& xml :
+         {std::string("<VASTELO>\xF0"), std::string("<VASTELO><PARAM id=\"mix\" value=\"6\xC3")})
     {
         h.restaurer(bloc("VC2!", static_cast<std::uint32_t>(xml.size()), xml, false));
         EXPECT_FLOAT_EQ(h.lire("mix"), 33.0f);

@@ -15,14 +15,14 @@ TEST(Parametres, UneInstanceNeuveAnnonceLesValeursParDefautDansLOrdre)
 {
     DelaiProcessor p;
     const Defaut attendus[] = {
-        {"sync", 1.0f, "On"},       {"note", 3.0f, "1/4"},         {"rythme", 0.0f, "Straight"},
-        {"temps", 300.0f, "300"},   {"feedback", 35.0f, "35"},     {"mode", 2.0f, "Ping-Pong"},
+        {"sync", 1.0f, "On"},           {"note", 3.0f, "1/4"},       {"rythme", 0.0f, "Straight"},
+        {"temps", 300.0f, "300"},       {"feedback", 35.0f, "35"},   {"mode", 2.0f, "Ping-Pong"},
         {"coupeHaut", 8000.0f, "8000"}, {"coupeBas", 150.0f, "150"}, {"modulation", 10.0f, "10"},
-        {"drive", 0.0f, "0"},       {"ducking", 0.0f, "0"},        {"largeur", 100.0f, "100"},
-        {"mix", 25.0f, "25"},       {"sortie", 0.0f, "0.0"},
+        {"drive", 0.0f, "0"},           {"ducking", 0.0f, "0"},      {"largeur", 100.0f, "100"},
+        {"mix", 25.0f, "25"},           {"sortie", 0.0f, "0.0"},
     };
-    const char* noms[] = {"Sync",       "Note",  "Rhythm",  "Time",    "Feedback", "Mode",  "High Cut",
-                          "Low Cut",    "Modulation", "Drive", "Ducking", "Width", "Mix", "Output"};
+    const char* noms[] = {"Sync",    "Note",       "Rhythm", "Time",    "Feedback", "Mode", "High Cut",
+                          "Low Cut", "Modulation", "Drive",  "Ducking", "Width",    "Mix",  "Output"};
 
     const auto& params = p.getParameters();
     ASSERT_EQ(params.size(), 14);

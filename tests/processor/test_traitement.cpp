@@ -19,8 +19,8 @@ TEST(Dispositions, SeulsMonoMonoEtStereoStereo)
         bool accepte;
     };
     const Cas cas[] = {
-        {S::mono(), S::mono(), true},         {S::stereo(), S::stereo(), true},
-        {S::mono(), S::stereo(), false},      {S::stereo(), S::mono(), false},
+        {S::mono(), S::mono(), true},          {S::stereo(), S::stereo(), true},
+        {S::mono(), S::stereo(), false},       {S::stereo(), S::mono(), false},
         {S::disabled(), S::disabled(), false}, {S::create5point1(), S::create5point1(), false},
     };
     for (const auto& c : cas)
@@ -211,8 +211,8 @@ TEST(Queue, DureeDeLaQueue)
         double attendu;
     };
     const Cas cas[] = {
-        {98.0f, true, 300.0f, 20.0},  {110.0f, true, 300.0f, 20.0}, {0.0f, true, 300.0f, 0.6},
-        {0.0f, false, 250.0f, 0.35},  {35.0f, true, 300.0f, 4.1},   {90.0f, false, 2000.0f, 20.0},
+        {98.0f, true, 300.0f, 20.0}, {110.0f, true, 300.0f, 20.0}, {0.0f, true, 300.0f, 0.6},
+        {0.0f, false, 250.0f, 0.35}, {35.0f, true, 300.0f, 4.1},   {90.0f, false, 2000.0f, 20.0},
     };
     for (const auto& c : cas)
     {

@@ -14,27 +14,22 @@ thread_local long nbVerrous = 0;
 
 void* allouer(std::size_t taille)
 {
-    if (actif)
-        ++nbAllocations;
-    if (taille == 0)
-        taille = 1;
+    if (actif) ++nbAllocations;
+    if (taille == 0) taille = 1;
     return std::malloc(taille);
 }
 
 void* allouerAligne(std::size_t taille, std::size_t alignement)
 {
-    if (actif)
-        ++nbAllocations;
-    if (taille == 0)
-        taille = alignement;
+    if (actif) ++nbAllocations;
+    if (taille == 0) taille = alignement;
     void* p = nullptr;
     if (posix_memalign(&p, alignement < sizeof(void*) ? sizeof(void*) : alignement, taille) != 0)
         return nullptr;
     return p;
 }
 
-template <typename Fonction>
-Fonction suivante(const char* nom)
+template <typename Fonction> Fonction suivante(const char* nom)
 {
     return reinterpret_cast<Fonction>(dlsym(RTLD_NEXT, nom));
 }
@@ -60,38 +55,64 @@ Resultat Compteur::lire() const noexcept
 
 void* operator new(std::size_t n)
 {
-    if (void* p = allouer(n))
-        return p;
+    if (void* p = allouer(n)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n)
 {
-    if (void* p = allouer(n))
-        return p;
+    if (void* p = allouer(n)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allouer(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allouer(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    return allouer(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return allouer(n);
+}
 void* operator new(std::size_t n, std::align_val_t a)
 {
-    if (void* p = allouerAligne(n, static_cast<std::size_t>(a)))
-        return p;
+    if (void* p = allouerAligne(n, static_cast<std::size_t>(a))) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n, std::align_val_t a)
 {
-    if (void* p = allouerAligne(n, static_cast<std::size_t>(a)))
-        return p;
+    if (void* p = allouerAligne(n, static_cast<std::size_t>(a))) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
 
 // Mutex locks: interposed in the executable, forwarded to the C library. Left out under the
 // sanitizers, whose runtimes intercept these functions themselves.
@@ -111,19 +132,15 @@ __attribute__((constructor)) void resoudreVerrous()
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* m)
 {
-    if (verrouReel == nullptr)
-        resoudreVerrous();
-    if (actif)
-        ++nbVerrous;
+    if (verrouReel == nullptr) resoudreVerrous();
+    if (actif) ++nbVerrous;
     return verrouReel(m);
 }
 
 extern "C" int pthread_mutex_trylock(pthread_mutex_t* m)
 {
-    if (essaiReel == nullptr)
-        resoudreVerrous();
-    if (actif)
-        ++nbVerrous;
+    if (essaiReel == nullptr) resoudreVerrous();
+    if (actif) ++nbVerrous;
     return essaiReel(m);
 }
 #endif

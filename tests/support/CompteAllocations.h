@@ -14,7 +14,7 @@ struct Resultat
 
 class Compteur
 {
-public:
+  public:
     Compteur() noexcept;
     ~Compteur();
     Compteur(const Compteur&) = delete;
@@ -25,7 +25,7 @@ public:
     long allocations() const noexcept { return lire().allocations; }
     long verrous() const noexcept { return lire().verrous; }
 
-private:
+  private:
     Resultat depart;
     bool etaitActif;
 };

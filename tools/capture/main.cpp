@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     juce::PNGImageFormat png;
     if (!flux.openedOk() || !png.writeImageToStream(image, flux))
     {
-        std::cerr << "vastelo-capture : impossible d'écrire " << sortie.getFullPathName().toStdString() << "\n";
+        std::cerr << "vastelo-capture : impossible d'écrire " << sortie.getFullPathName().toStdString()
+                  << "\n";
         return 2;
     }
     editeur.reset();

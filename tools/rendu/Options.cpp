@@ -24,7 +24,8 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a = juce::String::fromUTF8(argv[i]);
-        auto suivant = [&](const char* option) -> std::optional<juce::String> {
+        auto suivant = [&](const char* option) -> std::optional<juce::String>
+        {
             if (i + 1 >= argc)
             {
                 erreur = juce::String("l'option ") + option + " attend une valeur";
@@ -41,11 +42,11 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
         if (a == "--param")
         {
             const auto v = suivant("--param");
-            if (!v)
-                return std::nullopt;
+            if (!v) return std::nullopt;
             if (!v->containsChar('='))
             {
-                erreur = juce::String::fromUTF8("--param attend ID=VALEUR, pas « ") + *v + juce::String::fromUTF8(" »");
+                erreur = juce::String::fromUTF8("--param attend ID=VALEUR, pas « ") + *v +
+                         juce::String::fromUTF8(" »");
                 return std::nullopt;
             }
             o.parametres.emplace_back(v->upToFirstOccurrenceOf("=", false, false).trim(),
@@ -54,12 +55,12 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
         else if (a == "--tempo")
         {
             const auto v = suivant("--tempo");
-            if (!v)
-                return std::nullopt;
+            if (!v) return std::nullopt;
             const double t = v->getDoubleValue();
             if (!v->trim().containsOnly("0123456789.") || !(t >= 1.0 && t <= 999.0))
             {
-                erreur = juce::String::fromUTF8("tempo invalide : « ") + *v + juce::String::fromUTF8(" » (un nombre de 1 à 999)");
+                erreur = juce::String::fromUTF8("tempo invalide : « ") + *v +
+                         juce::String::fromUTF8(" » (un nombre de 1 à 999)");
                 return std::nullopt;
             }
             o.tempo = t;
@@ -73,8 +74,7 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
         else if (a == "--piste")
         {
             const auto v = suivant("--piste");
-            if (!v)
-                return std::nullopt;
+            if (!v) return std::nullopt;
             o.piste = *v;
         }
         else if (a.startsWith("--"))
@@ -88,7 +88,9 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
 
     if (positionnels.empty() || positionnels.size() > 2 || (positionnels.size() < 2 && !o.automatique))
     {
-        erreur = positionnels.empty() ? juce::String::fromUTF8("il manque le fichier d'entrée") : juce::String::fromUTF8("il faut un fichier d'entrée et un fichier de sortie");
+        erreur = positionnels.empty()
+                     ? juce::String::fromUTF8("il manque le fichier d'entrée")
+                     : juce::String::fromUTF8("il faut un fichier d'entrée et un fichier de sortie");
         return std::nullopt;
     }
     o.entree = juce::File::getCurrentWorkingDirectory().getChildFile(positionnels[0]);

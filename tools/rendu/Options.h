@@ -9,13 +9,13 @@
 struct Options
 {
     juce::File entree;
-    juce::File sortie;                                  // empty with --auto and no output given
+    juce::File sortie;                                             // empty with --auto and no output given
     std::vector<std::pair<juce::String, juce::String>> parametres; // --param id=valeur, in order
-    std::optional<double> tempo;                        // --tempo BPM
-    bool automatique = false;                           // --auto: propose settings from the file
-    juce::String piste;                                 // --piste NOM: track name for --auto
-    bool json = false;                                  // --json: the proposal as JSON
-    bool progression = true;                            // --sans-progression turns the bar off
+    std::optional<double> tempo;                                   // --tempo BPM
+    bool automatique = false;                                      // --auto: propose settings from the file
+    juce::String piste;                                            // --piste NOM: track name for --auto
+    bool json = false;                                             // --json: the proposal as JSON
+    bool progression = true;                                       // --sans-progression turns the bar off
 };
 
 // Parses argv; on failure returns an empty optional and fills `erreur` (or `aide` for --help).

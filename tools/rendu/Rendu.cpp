@@ -17,7 +17,9 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
     auto* param = p.etat.getParameter(id);
     if (param == nullptr)
     {
-        erreur = juce::String::fromUTF8("paramètre inconnu : « ") + id + juce::String::fromUTF8(" » (IDs : ") + juce::StringArray(IDS.data(), (int) IDS.size()).joinIntoString(" ") + ")";
+        erreur = juce::String::fromUTF8("paramètre inconnu : « ") + id +
+                 juce::String::fromUTF8(" » (IDs : ") +
+                 juce::StringArray(IDS.data(), (int)IDS.size()).joinIntoString(" ") + ")";
         return false;
     }
 
@@ -34,7 +36,8 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
             valeur = static_cast<float>(t.getIntValue());
         else
         {
-            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte + juce::String::fromUTF8(" » (") + choix->choices.joinIntoString(", ") +
+            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte +
+                     juce::String::fromUTF8(" » (") + choix->choices.joinIntoString(", ") +
                      juce::String::fromUTF8(" ou 0 à ") + juce::String(choix->choices.size() - 1) + ")";
             return false;
         }
@@ -47,7 +50,8 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
             valeur = 0.0f;
         else
         {
-            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte + juce::String::fromUTF8(" » (on, off, 1 ou 0)");
+            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte +
+                     juce::String::fromUTF8(" » (on, off, 1 ou 0)");
             return false;
         }
     }
@@ -60,7 +64,8 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
             valeur = plage.end;
         else if (!nombre || !std::isfinite(v) || v < plage.start || v > plage.end)
         {
-            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte + juce::String::fromUTF8(" » (un nombre de ") + juce::String(plage.start) +
+            erreur = "valeur invalide pour " + id + juce::String::fromUTF8(" : « ") + texte +
+                     juce::String::fromUTF8(" » (un nombre de ") + juce::String(plage.start) +
                      juce::String::fromUTF8(" à ") + juce::String(plage.end) + ")";
             return false;
         }
@@ -115,11 +120,9 @@ juce::AudioBuffer<float> traiter(DelaiProcessor& p, const juce::AudioBuffer<floa
                 break;
             }
         }
-        if (progres && (debut / bloc) % 64 == 0)
-            progres(static_cast<double>(debut) / total);
+        if (progres && (debut / bloc) % 64 == 0) progres(static_cast<double>(debut) / total);
     }
-    if (progres)
-        progres(1.0);
+    if (progres) progres(1.0);
     sortie.setSize(canaux, std::max(fin, son.getNumSamples()), true);
     return sortie;
 }
@@ -133,8 +136,7 @@ juce::AudioBuffer<float> capturer(const juce::AudioBuffer<float>& son, double fr
     for (int debut = 0; debut < son.getNumSamples() && ecrits < capacite; debut += bloc)
     {
         const int n = std::min({bloc, son.getNumSamples() - debut, capacite - ecrits});
-        if (son.getMagnitude(debut, n) < 0.001f)
-            continue; // silence does not count toward the six seconds
+        if (son.getMagnitude(debut, n) < 0.001f) continue; // silence does not count toward the six seconds
         for (int c = 0; c < son.getNumChannels(); ++c)
             capture.copyFrom(c, ecrits, son, c, debut, n);
         ecrits += n;
@@ -155,7 +157,8 @@ bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence,
     std::unique_ptr<juce::AudioFormatReader> lecteur(formats.createReaderFor(f));
     if (lecteur == nullptr)
     {
-        erreur = "impossible de lire " + f.getFullPathName() + " : ce n'est pas un fichier audio connu (WAV, AIFF, FLAC, Ogg)";
+        erreur = "impossible de lire " + f.getFullPathName() +
+                 " : ce n'est pas un fichier audio connu (WAV, AIFF, FLAC, Ogg)";
         return false;
     }
     if (lecteur->lengthInSamples <= 0 || lecteur->numChannels < 1 || !(lecteur->sampleRate > 0.0))

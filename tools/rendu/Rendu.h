@@ -14,11 +14,11 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
 // A play head that reports a fixed tempo.
 class TeteFixe : public juce::AudioPlayHead
 {
-public:
+  public:
     explicit TeteFixe(double bpm) : tempo(bpm) {}
     juce::Optional<PositionInfo> getPosition() const override;
 
-private:
+  private:
     double tempo;
 };
 

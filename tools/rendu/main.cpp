@@ -26,15 +26,14 @@ struct Barre
 
     void operator()(double x)
     {
-        if (!active)
-            return;
+        if (!active) return;
         const int pct = static_cast<int>(x * 100.0);
-        if (pct == dernier)
-            return;
+        if (pct == dernier) return;
         dernier = pct;
         const int plein = pct * 40 / 100;
-        std::cerr << "\r[" << std::string(static_cast<size_t>(plein), '#') << std::string(static_cast<size_t>(40 - plein), '.')
-                  << "] " << pct << " %" << (pct >= 100 ? "\n" : "") << std::flush;
+        std::cerr << "\r[" << std::string(static_cast<size_t>(plein), '#')
+                  << std::string(static_cast<size_t>(40 - plein), '.') << "] " << pct << " %"
+                  << (pct >= 100 ? "\n" : "") << std::flush;
     }
 };
 } // namespace
@@ -59,13 +58,11 @@ int main(int argc, char** argv)
 
     juce::AudioBuffer<float> son;
     double frequence = 0.0;
-    if (!rendu::lire(options->entree, son, frequence, erreur))
-        return echec(erreur);
+    if (!rendu::lire(options->entree, son, frequence, erreur)) return echec(erreur);
 
     DelaiProcessor processeur;
     rendu::TeteFixe tete(options->tempo.value_or(120.0));
-    if (options->tempo)
-        processeur.setPlayHead(&tete);
+    if (options->tempo) processeur.setPlayHead(&tete);
 
     if (options->automatique)
     {
@@ -73,8 +70,7 @@ int main(int argc, char** argv)
         const auto capture = rendu::capturer(son, frequence);
         const auto resultat = delai::autodelai::calculer(capture, frequence, options->piste.trim(),
                                                          options->tempo.value_or(0.0));
-        if (resultat.erreur.isNotEmpty())
-            return echec("Auto : " + resultat.erreur + ".");
+        if (resultat.erreur.isNotEmpty()) return echec("Auto : " + resultat.erreur + ".");
 
         if (options->json)
         {
@@ -90,32 +86,31 @@ int main(int argc, char** argv)
         {
             std::cout << resultat.resume.toStdString() << "\n";
             for (const auto& [id, valeur] : resultat.reglages)
-                std::cout << "  " << id.paddedRight(' ', 11).toStdString() << juce::String(valeur).toStdString() << "\n";
+                std::cout << "  " << id.paddedRight(' ', 11).toStdString()
+                          << juce::String(valeur).toStdString() << "\n";
         }
 
         for (const auto& [id, valeur] : resultat.reglages)
-            if (!rendu::regler(processeur, id, juce::String(valeur), erreur))
-                return echec(erreur);
+            if (!rendu::regler(processeur, id, juce::String(valeur), erreur)) return echec(erreur);
     }
 
     for (const auto& [id, valeur] : options->parametres)
-        if (!rendu::regler(processeur, id, valeur, erreur))
-            return echec(erreur);
+        if (!rendu::regler(processeur, id, valeur, erreur)) return echec(erreur);
 
-    if (options->sortie == juce::File())
-        return 0;
+    if (options->sortie == juce::File()) return 0;
 
     Barre barre;
     barre.active = options->progression && isatty(STDERR_FILENO) && son.getNumSamples() > 20.0 * frequence;
     const auto resultat = rendu::traiter(processeur, son, frequence, std::ref(barre));
     processeur.setPlayHead(nullptr);
 
-    if (!rendu::ecrire(options->sortie, resultat, frequence, erreur))
-        return echec(erreur);
+    if (!rendu::ecrire(options->sortie, resultat, frequence, erreur)) return echec(erreur);
 
-    std::cout << options->sortie.getFullPathName() << " : " << juce::String(resultat.getNumSamples() / frequence, 2)
-              << " s (" << juce::String(son.getNumSamples() / frequence, 2) << " s de son + la queue d'échos), crête "
-              << juce::String(juce::Decibels::gainToDecibels(resultat.getMagnitude(0, resultat.getNumSamples())), 1)
+    std::cout << options->sortie.getFullPathName() << " : "
+              << juce::String(resultat.getNumSamples() / frequence, 2) << " s ("
+              << juce::String(son.getNumSamples() / frequence, 2) << " s de son + la queue d'échos), crête "
+              << juce::String(
+                     juce::Decibels::gainToDecibels(resultat.getMagnitude(0, resultat.getNumSamples())), 1)
               << " dBFS\n";
     return 0;
 }

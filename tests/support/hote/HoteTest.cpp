@@ -9,11 +9,9 @@ namespace hote
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> TeteLecture::getPosition() const
 {
-    if (sansPosition)
-        return {};
+    if (sansPosition) return {};
     PositionInfo info;
-    if (tempo.has_value())
-        info.setBpm(*tempo);
+    if (tempo.has_value()) info.setBpm(*tempo);
     info.setIsPlaying(enLecture);
     return info;
 }
@@ -51,14 +49,14 @@ void HoteTest::preparer(double f, int taille)
 void HoteTest::traiter(juce::AudioBuffer<float>& signal, std::vector<int> tailles,
                        const std::function<bool(int)>& contourne)
 {
-    if (tailles.empty())
-        tailles.push_back(tailleBloc);
+    if (tailles.empty()) tailles.push_back(tailleBloc);
     const int canaux = signal.getNumChannels();
     const int largeur = bloc.getNumChannels();
     int numero = 0;
     for (int debut = 0; debut < signal.getNumSamples(); ++numero)
     {
-        const int n = std::min(tailles[static_cast<size_t>(numero) % tailles.size()], signal.getNumSamples() - debut);
+        const int n =
+            std::min(tailles[static_cast<size_t>(numero) % tailles.size()], signal.getNumSamples() - debut);
         // A host hands the processor a buffer that points at its own memory, as many channels as
         // the bus is wide: referring to the signal in place does the same.
         // (A fixed array: the host side allocates nothing per block either, so that allocation
@@ -137,7 +135,8 @@ juce::AudioBuffer<float> sinus(int canaux, int echantillons, double frequence, d
     juce::AudioBuffer<float> b(canaux, echantillons);
     for (int i = 0; i < echantillons; ++i)
     {
-        const auto v = static_cast<float>(amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * hertz * i / frequence));
+        const auto v = static_cast<float>(
+            amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * hertz * i / frequence));
         for (int c = 0; c < canaux; ++c)
             b.setSample(c, i, v);
     }

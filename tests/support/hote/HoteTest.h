@@ -14,17 +14,17 @@ namespace hote
 {
 class TeteLecture : public juce::AudioPlayHead
 {
-public:
+  public:
     juce::Optional<PositionInfo> getPosition() const override;
 
-    std::optional<double> tempo;   // the tempo the host reports; none = the position carries none
-    bool sansPosition = false;     // the host returns no position at all
+    std::optional<double> tempo; // the tempo the host reports; none = the position carries none
+    bool sansPosition = false;   // the host returns no position at all
     bool enLecture = true;
 };
 
 class HoteTest
 {
-public:
+  public:
     explicit HoteTest(juce::AudioProcessor& processeur);
     ~HoteTest();
 
@@ -49,7 +49,7 @@ public:
     double frequence = 48000.0;
     int tailleBloc = 512;
 
-private:
+  private:
     juce::AudioProcessor& processeur;
     juce::AudioBuffer<float> bloc;
     juce::MidiBuffer midi;
