@@ -8,6 +8,8 @@
 // The real-time tests rely on this counter: show that it does count.
 TEST(Compteur, CompteAllocationsEtVerrousDeCeFilSeulement)
 {
+    if (!compte::COMPTE)
+        GTEST_SKIP() << "this build's runtime owns operator new and the mutex functions";
     std::mutex m;
     compte::Compteur c;
     auto p = std::make_unique<int>(3);

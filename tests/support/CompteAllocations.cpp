@@ -12,6 +12,7 @@ thread_local bool actif = false;
 thread_local long nbAllocations = 0;
 thread_local long nbVerrous = 0;
 
+#if !defined(VASTELO_SANITIZER_THREAD)
 void* allouer(std::size_t taille)
 {
     if (actif) ++nbAllocations;
@@ -28,6 +29,7 @@ void* allouerAligne(std::size_t taille, std::size_t alignement)
         return nullptr;
     return p;
 }
+#endif
 
 template <typename Fonction> Fonction suivante(const char* nom)
 {
@@ -53,6 +55,9 @@ Resultat Compteur::lire() const noexcept
 }
 } // namespace compte
 
+// ThreadSanitizer's runtime defines these operators itself: there the counter counts nothing, and
+// the allocation checks are left to the ordinary and AddressSanitizer builds.
+#if !defined(VASTELO_SANITIZER_THREAD)
 void* operator new(std::size_t n)
 {
     if (void* p = allouer(n)) return p;
@@ -113,6 +118,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free(p);
 }
+
+#endif
 
 // Mutex locks: interposed in the executable, forwarded to the C library. Left out under the
 // sanitizers, whose runtimes intercept these functions themselves.

@@ -6,6 +6,13 @@
 
 namespace compte
 {
+// False in ThreadSanitizer builds, whose runtime owns operator new: nothing is counted there.
+#if defined(VASTELO_SANITIZER_THREAD)
+inline constexpr bool COMPTE = false;
+#else
+inline constexpr bool COMPTE = true;
+#endif
+
 struct Resultat
 {
     long allocations = 0;
