@@ -11,24 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
-// Known fault, fix pending in korvane::reseau::lireMessage: the framework's JSON parser gathers the
-// integer part of a number in a 64-bit int with no overflow check, which is undefined behaviour
-// from 19 digits on. Such payloads are set aside here until lireMessage refuses them (then remove
-// this, so that the fuzzer checks the refusal too).
-bool chiffresEnTrop(const std::uint8_t* data, std::size_t size)
-{
-    int suite = 0;
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        suite = data[i] >= '0' && data[i] <= '9' ? suite + 1 : 0;
-        if (suite >= 19) return true;
-    }
-    return false;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Started once and never shut down: a static initialiser would shut the framework down at exit
