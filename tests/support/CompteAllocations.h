@@ -6,11 +6,18 @@
 
 namespace compte
 {
-// False in ThreadSanitizer builds, whose runtime owns operator new: nothing is counted there.
+// What this build can count. ThreadSanitizer's runtime owns operator new, so allocations are not
+// counted there; the sanitizers' runtimes intercept the mutex functions, so locks are counted only
+// in ordinary builds. The real-time checks therefore prove the most in the ordinary build.
 #if defined(VASTELO_SANITIZER_THREAD)
-inline constexpr bool COMPTE = false;
+inline constexpr bool COMPTE_ALLOCATIONS = false;
 #else
-inline constexpr bool COMPTE = true;
+inline constexpr bool COMPTE_ALLOCATIONS = true;
+#endif
+#if defined(VASTELO_SANITIZER)
+inline constexpr bool COMPTE_VERROUS = false;
+#else
+inline constexpr bool COMPTE_VERROUS = true;
 #endif
 
 struct Resultat
