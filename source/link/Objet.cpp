@@ -7,16 +7,19 @@ namespace
 // Whether the framework's JSON parser can be trusted with this text. It recurses once per level of
 // nesting, so the nesting of arrays and objects outside strings is limited to `limite`; and it
 // gathers a number's integer part in a 64-bit int without an overflow check, so an integer part
-// of more than 18 digits is refused (link values have at most five). Strings count with either
-// quote, as the parser accepts both.
+// of more than 18 digits is refused (link values have at most five), and so is an exponent of more
+// than 9 digits, which its number reader gathers in an int. Strings count with either quote, as the
+// parser accepts both.
 bool analysable(const char* texte, size_t taille, int limite) noexcept
 {
     constexpr int CHIFFRES_MAX = 18;
+    constexpr int CHIFFRES_EXPOSANT_MAX = 9;
     int niveau = 0;
     char guillemet = 0; // the quote that opened the current string, 0 outside strings
     bool echappe = false;
-    int chiffres = 0;           // length of the current run of digits
-    bool partieEntiere = false; // that run is the integer part of a number
+    int chiffres = 0;             // length of the current run of digits
+    bool partieEntiere = false;   // that run is the integer part of a number
+    bool exposantEnCours = false; // that run is an exponent
     for (size_t i = 0; i < taille; ++i)
     {
         const char c = texte[i];
@@ -35,15 +38,20 @@ bool analysable(const char* texte, size_t taille, int limite) noexcept
         {
             if (chiffres++ == 0)
             {
-                // A run after '.', or after an exponent mark (and its sign), is not an integer part.
+                // A run after an exponent mark (and its sign) is an exponent; a run after a '.' that
+                // follows a digit is a fraction. Any other run is read as an integer part: the
+                // parser also takes "-.123" or "- 123" digit by digit into its int64.
                 const char avant = i > 0 ? texte[i - 1] : ' ';
                 const char avantSigne = i > 1 ? texte[i - 2] : ' ';
                 const bool exposant =
                     avant == 'e' || avant == 'E' ||
                     ((avant == '+' || avant == '-') && (avantSigne == 'e' || avantSigne == 'E'));
-                partieEntiere = avant != '.' && !exposant;
+                const bool fraction = avant == '.' && avantSigne >= '0' && avantSigne <= '9';
+                partieEntiere = !fraction && !exposant;
+                exposantEnCours = exposant;
             }
             if (partieEntiere && chiffres > CHIFFRES_MAX) return false;
+            if (exposantEnCours && chiffres > CHIFFRES_EXPOSANT_MAX) return false;
             continue;
         }
         chiffres = 0;

@@ -337,8 +337,10 @@ TEST(Endurance, UneImbricationCacheeDerriereUneApostropheEstRefusee)
 TEST(Endurance, UnNombreDeVingtChiffresEstRefuseAvantLAnalyseJson)
 {
     // Link values are at most five integer digits; these can only come from a broken or hostile peer.
-    for (const char* charge : {"{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":99999999999999999999}",
-                               "[12345678901234567890123.5]", "[-99999999999999999999e-10]"})
+    for (const char* charge :
+         {"{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":99999999999999999999}",
+          "[12345678901234567890123.5]", "[-99999999999999999999e-10]", "[1e99999999999]",
+          "{\"brut\":2.5E-123456789012}", "{\"valeur\":-.1055555555555105555555555}"})
         EXPECT_TRUE(korvane::reseau::lireMessage(texte(charge)).isVoid()) << charge;
 
     // Ordinary numbers, fractions with the writer's fifteen decimals included, still pass.

@@ -14,8 +14,6 @@ TEST(Compteur, CompteAllocationsEtVerrousDeCeFilSeulement)
     {
         std::lock_guard<std::mutex> verrou(m);
     }
-    if (compte::COMPTE_ALLOCATIONS)
-        EXPECT_EQ(c.allocations(), 1);
-    if (compte::COMPTE_VERROUS)
-        EXPECT_EQ(c.verrous(), 1);
+    if (compte::COMPTE_ALLOCATIONS) EXPECT_EQ(c.allocations(), 1);
+    if (compte::COMPTE_VERROUS) EXPECT_EQ(c.verrous(), 1);
 }
