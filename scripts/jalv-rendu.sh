@@ -29,14 +29,23 @@ export LV2_PATH
 LV2_PATH=$(dirname "$BUNDLE")
 CLIENT="vastelo_$$"
 
+# Registrations left by servers that were killed on an earlier run (none runs now): JACK refuses
+# new servers once a few stale ones are registered.
+if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdmp >/dev/null; then
+    rm -rf /dev/shm/jack-shm-registry /dev/shm/jack-[0-9]* /dev/shm/jack_sem.* /dev/shm/jack_db-* \
+        /dev/shm/jack_vastelo-* 2>/dev/null || true
+fi
+
 PIDS=()
 nettoyer() {
     local pid
-    for pid in "${PIDS[@]}"; do
+    # Clients first, the server last, each given time to leave cleanly: a JACK server killed
+    # outright leaves its registration behind, and only a handful of servers may be registered.
+    local i
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${PIDS[i]}
         kill "$pid" 2>/dev/null || true
-    done
-    sleep 0.5
-    for pid in "${PIDS[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
