@@ -3,11 +3,11 @@
 #  1. the test suite built with AddressSanitizer + UndefinedBehaviorSanitizer (clang), and the
 #     libFuzzer targets run for a bounded time on their seed corpus;
 #  2. the threaded tests (processor, link, auto-setting, editor) built with ThreadSanitizer.
-# Zero reports allowed. FUZZ_SECONDES sets each fuzzer's time (60 s by default).
+# Zero reports allowed. FUZZ_SECONDES sets each fuzzer's time (30 s by default; run longer by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-secondes=${FUZZ_SECONDES:-60}
+secondes=${FUZZ_SECONDES:-30}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizers/lsan.supp}

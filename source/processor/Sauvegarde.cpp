@@ -20,6 +20,36 @@ void DelaiProcessor::getStateInformation(juce::MemoryBlock& destData)
     if (const auto xml = copie.createXml()) copyXmlToBinary(*xml, destData);
 }
 
+namespace
+{
+// Deepest nesting of elements in an XML text, counted from its tags ("<a>" opens, "</a>" closes,
+// "<a/>", "<?…?>" and "<!…>" do neither); stops counting past `limite`. The framework's XML parser
+// recurses once per level, so a damaged or hostile block nested a million deep would overflow the
+// stack. Our blocks are two levels deep.
+int profondeurXml(const char* texte, int n, int limite) noexcept
+{
+    int niveau = 0;
+    for (int i = 0; i < n && niveau <= limite; ++i)
+    {
+        if (texte[i] != '<' || i + 1 >= n) continue;
+        const char suivant = texte[i + 1];
+        if (suivant == '/')
+        {
+            niveau = std::max(0, niveau - 1);
+            continue;
+        }
+        if (suivant == '?' || suivant == '!') continue;
+        // An opening tag: does it close itself?
+        int j = i + 1;
+        while (j < n && texte[j] != '>')
+            ++j;
+        if (!(j < n && texte[j - 1] == '/')) ++niveau;
+        i = j;
+    }
+    return niveau;
+}
+} // namespace
+
 void DelaiProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     // The framework's reader (getXmlFromBinary), with one more check: the XML text must be valid
@@ -34,6 +64,7 @@ void DelaiProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (longueur <= 0) return;
     const int n = std::min(longueur, sizeInBytes - 8);
     if (!juce::CharPointer_UTF8::isValidString(octets + 8, n)) return;
+    if (profondeurXml(octets + 8, n, 32) > 32) return;
 
     const auto xml = juce::parseXML(juce::String::fromUTF8(octets + 8, n));
     const auto type = etat.state.getType().toString();

@@ -14,6 +14,8 @@ TEST(Compteur, CompteAllocationsEtVerrousDeCeFilSeulement)
     {
         std::lock_guard<std::mutex> verrou(m);
     }
-    if (compte::COMPTE_ALLOCATIONS) EXPECT_EQ(c.allocations(), 1);
-    if (compte::COMPTE_VERROUS) EXPECT_EQ(c.verrous(), 1);
+    const long allocations = compte::COMPTE_ALLOCATIONS ? c.allocations() : 1;
+    const long verrous = compte::COMPTE_VERROUS ? c.verrous() : 1;
+    EXPECT_EQ(allocations, 1);
+    EXPECT_EQ(verrous, 1);
 }

@@ -197,3 +197,23 @@ TEST(Etat, UTF8InvalideIgnoreSansLireAuDela)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(Etat, ImbricationProfondeIgnoreeSansDebordement)
+{
+    // The framework's XML parser recurses per level: a block nested far too deep is ignored.
+    DelaiProcessor p;
+    hote::HoteTest h(p);
+    h.regler("mix", 33.0f);
+    std::string xml = "<VASTELO>";
+    for (int i = 0; i < 200000; ++i)
+        xml += "<a>";
+    h.restaurer(bloc("VC2!", static_cast<std::uint32_t>(xml.size()), xml, false));
+    EXPECT_FLOAT_EQ(h.lire("mix"), 33.0f);
+    // An ordinary block still loads.
+    const std::string bon = "<VASTELO><PARAM id=\"mix\" value=\"60\"/></VASTELO>";
+    h.restaurer(bloc("VC2!", static_cast<std::uint32_t>(bon.size()), bon));
+    EXPECT_FLOAT_EQ(h.lire("mix"), 60.0f);
+}
+} // namespace
