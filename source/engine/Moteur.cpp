@@ -33,7 +33,7 @@ constexpr int ECHO_MIN = RETARD_MIN_LIGNE + Moteur::LATENCE;
 void Moteur::preparer(double frequenceEchantillonnage, int, int)
 {
     fs = (std::isfinite(frequenceEchantillonnage) && frequenceEchantillonnage > 0.0)
-             ? frequenceEchantillonnage
+             ? std::min(frequenceEchantillonnage, FREQUENCE_MAX)
              : 48000.0;
 
     bandes.bande1x = delai::concevoir(139, 0.0);

@@ -41,6 +41,11 @@ class Moteur
 
     // Prepares for a sample rate (anything not finite or not above 0 counts as 48 kHz). The block size
     // arguments have no influence. Allocates the lines, the kernel and the half-band designs.
+    // Highest sample rate prepared for; a higher one is prepared as this. Its lines (2^23 samples
+    // each) still fit the int indices and the allocation stays reasonable: far above it the mask
+    // would overflow an int, and past about 1.5e18 Hz the size could not be reached by doubling.
+    static constexpr double FREQUENCE_MAX = 768000.0;
+
     void preparer(double fs, int, int);
 
     // Clears the running state (lines, filters, oscillators, ducking, crossfade); the next block starts

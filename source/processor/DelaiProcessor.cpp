@@ -46,7 +46,7 @@ int indice(float v, int maximum) noexcept
 }
 } // namespace
 
-DelaiProcessor::DelaiProcessor()
+DelaiProcessor::DelaiProcessor(Lien lien)
     : AudioProcessor(BusesProperties()
                          .withInput("Entree", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Sortie", juce::AudioChannelSet::stereo(), true)),
@@ -61,13 +61,19 @@ DelaiProcessor::DelaiProcessor()
         histDucking[static_cast<size_t>(i)].store(0.0f);
     }
 
-    filMesures = std::make_unique<FilMesures>(*this);
-    filMesures->startThread(juce::Thread::Priority::low);
+    // The measurement thread only reports to the analyser: it exists with the link alone.
+    if (lien == Lien::avec)
+    {
+        filMesures = std::make_unique<FilMesures>(*this);
+        filMesures->startThread(juce::Thread::Priority::low);
+    }
 
     const juce::String hote(juce::PluginHostType().getHostDescription()); // "Unknown" when not recognised
     membre.logiciel = hote.isNotEmpty() ? hote : juce::String("Unknown");
+    // Bound either way (the setters are plain functions, and a tool may hand the member a message
+    // itself); only the thread reaches out to the analyser.
     korvane::reseau::brancher(membre, etat);
-    membre.startThread(juce::Thread::Priority::low);
+    if (lien == Lien::avec) membre.startThread(juce::Thread::Priority::low);
 
     // Auto's calculation, run on its worker thread: the recording, the host's track name (held by
     // the link member, read under its lock) and the host tempo (0 = unknown).
@@ -87,7 +93,7 @@ DelaiProcessor::~DelaiProcessor()
 {
     // The measurement thread reads the record and sends through the link member: it stops first.
     // The member stops its own thread when it goes, before the engine and the parameters.
-    filMesures->stopThread(2000);
+    if (filMesures != nullptr) filMesures->stopThread(2000);
 }
 
 juce::AudioProcessorEditor* DelaiProcessor::createEditor()
@@ -317,5 +323,5 @@ double DelaiProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new DelaiProcessor();
+    return new DelaiProcessor(DelaiProcessor::Lien::avec);
 }

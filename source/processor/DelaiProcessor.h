@@ -26,7 +26,16 @@ class DelaiProcessor : public juce::AudioProcessor
     // Largest chunk handed to the engine at once: the size of the three scratch arrays.
     static constexpr int TAILLE_MORCEAU = 1024;
 
-    DelaiProcessor();
+    // Whether an instance joins the companion analyser. The plug-in formats build it with the link
+    // (createPluginFilter); the command-line tools and the tests build it without, so that a
+    // render or a test run never shows up in a running analyser as a phantom instance.
+    enum class Lien
+    {
+        sans, // no link thread and no measurement thread: nothing is ever sent
+        avec  // searches the analyser, publishes parameters and levels, accepts remote settings
+    };
+
+    explicit DelaiProcessor(Lien lien = Lien::sans);
     ~DelaiProcessor() override;
 
     // Host identity and fixed answers.
@@ -88,7 +97,8 @@ class DelaiProcessor : public juce::AudioProcessor
     // Raw parameter values (own units) in IDS order.
     std::vector<std::atomic<float>*> parametres;
 
-    // The measurement thread: reports the record to the analyser link every 0.3 s.
+    // The measurement thread: reports the record to the analyser link every 0.3 s (null without
+    // the link).
     class FilMesures;
     std::unique_ptr<FilMesures> filMesures;
 

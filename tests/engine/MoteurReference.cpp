@@ -37,6 +37,7 @@ Svf coefsSvf(double g) noexcept
         c.a1 = 0.0;
         c.a2 = 0.0;
         c.a3 = 1.0;
+        c.passeTout = true;
         return c;
     }
     c.a1 = 1.0 / (1.0 + g * (g + c.k));
@@ -156,7 +157,7 @@ double passerSaturationScalaire(const delai::DemiBandes& b, Surech& s, double x,
 void MoteurReference::preparer(double frequenceEchantillonnage, int, int)
 {
     fs = (std::isfinite(frequenceEchantillonnage) && frequenceEchantillonnage > 0.0)
-             ? frequenceEchantillonnage
+             ? std::min(frequenceEchantillonnage, 768000.0) // the largest rate supported
              : 48000.0;
 
     bandes.bande1x = delai::concevoir(139, 0.0);

@@ -18,6 +18,7 @@ namespace reference
 struct Svf
 {
     double g = 1.0, k = 1.0, a1 = 1.0, a2 = 1.0, a3 = 1.0;
+    bool passeTout = false; // cut-off beyond the band: output = input, states those of a pass-through
 };
 
 struct EtatSvf

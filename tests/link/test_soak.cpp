@@ -132,7 +132,7 @@ void echauffer()
     AnalyserServer analyseur;
     ASSERT_TRUE(analyseur.start(portBase()));
     {
-        DelaiProcessor processeur;
+        DelaiProcessor processeur{DelaiProcessor::Lien::avec};
         ASSERT_TRUE(attendre([&] { return !deType(analyseur, "bonjour").empty(); }, 3000));
     }
     analyseur.stop();
@@ -158,7 +158,7 @@ TEST(Endurance, LAnalyseurArreteEtRelanceCentFois)
     {
         AnalyserServer analyseur;
         ASSERT_TRUE(demarrer(analyseur, portBase()));
-        DelaiProcessor processeur;
+        DelaiProcessor processeur{DelaiProcessor::Lien::avec};
         ASSERT_TRUE(attendre([&] { return !deType(analyseur, "bonjour").empty(); }, 3000));
         const auto id = deType(analyseur, "bonjour").front()["id"].toString();
 
@@ -249,7 +249,7 @@ TEST(Endurance, UnPairHostilePuisUnBonAnalyseur)
         AnalyserServer bon;
         ASSERT_TRUE(demarrer(bon, portBase() + 1));
 
-        auto processeur = std::make_unique<DelaiProcessor>();
+        auto processeur = std::make_unique<DelaiProcessor>(DelaiProcessor::Lien::avec);
         ASSERT_TRUE(pair.accepter(3000));
         ASSERT_TRUE(pair.lireTrame(3000).has_value()); // the greeting
         pair.fermerEcoute();                           // the bad peer cannot be found again
@@ -281,7 +281,7 @@ TEST(Endurance, TrenteInstancesCreeesEtDetruitesPendantLaLiaison)
         AnalyserServer analyseur;
         ASSERT_TRUE(demarrer(analyseur, portBase()));
         // One instance stays for the whole run: the others come and go beside it.
-        DelaiProcessor temoin;
+        DelaiProcessor temoin{DelaiProcessor::Lien::avec};
         ASSERT_TRUE(attendre([&] { return deType(analyseur, "bonjour").size() == 1; }, 3000));
 
         juce::AudioBuffer<float> bloc(2, 512);
@@ -289,7 +289,7 @@ TEST(Endurance, TrenteInstancesCreeesEtDetruitesPendantLaLiaison)
         for (int tour = 0; tour < 30; ++tour)
         {
             SCOPED_TRACE("round " + std::to_string(tour));
-            auto processeur = std::make_unique<DelaiProcessor>();
+            auto processeur = std::make_unique<DelaiProcessor>(DelaiProcessor::Lien::avec);
             // Every third instance goes while it may still be searching or greeting.
             if (tour % 3 != 0)
             {
