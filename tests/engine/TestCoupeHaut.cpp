@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using delai::Moteur;
@@ -58,7 +57,7 @@ TEST(CoupeHaut, RevenirDeOffNeLibereAucuneSalve)
         // shows what the loop gives without a stored burst.
         const double depuisOff = picApresBaisse(*c.signal, c.changement, 20000.0f);
         const double propre = picApresBaisse(*c.signal, c.changement, 19000.0f);
-        EXPECT_LE(depuisOff, 1.1 * propre + 0.01) << c.nom << ": peak " << depuisOff << " from Off, " << propre
-                                                  << " from 19 kHz";
+        EXPECT_LE(depuisOff, 1.1 * propre + 0.01)
+            << c.nom << ": peak " << depuisOff << " from Off, " << propre << " from 19 kHz";
     }
 }

@@ -340,8 +340,12 @@ TEST(Instantane, LeTexteDitLaValeurEtSonUniteSaufQuandLaCoupureEstOff)
         const char* texte;
     };
     const Cas cas[] = {
-        {"feedback", 35.0f, "35 %"},     {"coupeHaut", 8000.0f, "8000 Hz"}, {"coupeHaut", 19999.0f, "19999 Hz"},
-        {"coupeHaut", 20000.0f, "Off"},  {"coupeBas", 150.0f, "150 Hz"},    {"mode", 2.0f, "Ping-Pong"},
+        {"feedback", 35.0f, "35 %"},
+        {"coupeHaut", 8000.0f, "8000 Hz"},
+        {"coupeHaut", 19999.0f, "19999 Hz"},
+        {"coupeHaut", 20000.0f, "Off"},
+        {"coupeBas", 150.0f, "150 Hz"},
+        {"mode", 2.0f, "Ping-Pong"},
         {"note", 3.0f, "1/4"},
     };
     for (const auto& c : cas)

@@ -17,7 +17,9 @@ void ecrireSon(const juce::File& fichier)
 {
     juce::AudioBuffer<float> son(1, 48000);
     for (int i = 0; i < son.getNumSamples(); ++i)
-        son.setSample(0, i, 0.5f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0)));
+        son.setSample(
+            0, i,
+            0.5f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0)));
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> ecrivain(
         wav.createWriterFor(new juce::FileOutputStream(fichier), 48000.0, 1, 16, {}, 0));
@@ -57,8 +59,7 @@ TEST(SansLien, UnRenduEtUneSuiteDeTestsNEnvoientRienALAnalyseur)
     const Cas cas[] = {
         {"vastelo-rendu",
          {VASTELO_RENDU, entree.getFile().getFullPathName(), sortieWav.getFile().getFullPathName()}},
-        {"tests_processeur",
-         {VASTELO_TESTS_PROCESSEUR, "--gtest_filter=Tempo.*:Mesures.*:Contournement.*"}},
+        {"tests_processeur", {VASTELO_TESTS_PROCESSEUR, "--gtest_filter=Tempo.*:Mesures.*:Contournement.*"}},
     };
     for (const auto& c : cas)
     {
@@ -69,7 +70,8 @@ TEST(SansLien, UnRenduEtUneSuiteDeTestsNEnvoientRienALAnalyseur)
 
     lien::patienter(300); // late callbacks of a connection, if any
     EXPECT_EQ(connexions, 0);
-    EXPECT_TRUE(analyseur.received().empty()) << analyseur.received().size() << " messages, the first "
-                                              << juce::JSON::toString(analyseur.received().front().message, true);
+    EXPECT_TRUE(analyseur.received().empty())
+        << analyseur.received().size() << " messages, the first "
+        << juce::JSON::toString(analyseur.received().front().message, true);
     analyseur.stop();
 }

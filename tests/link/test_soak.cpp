@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <memory>
@@ -334,14 +335,27 @@ TEST(Endurance, UneImbricationCacheeDerriereUneApostropheEstRefusee)
     EXPECT_TRUE(korvane::reseau::lireMessage(texte(autre)).isVoid());
 }
 
-TEST(Endurance, UnNombreDeVingtChiffresEstRefuseAvantLAnalyseJson)
+TEST(Endurance, UnNombreHorsDePorteeSeLitSansDebordement)
 {
-    // Link values are at most five integer digits; these can only come from a broken or hostile peer.
-    for (const char* charge :
-         {"{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":99999999999999999999}",
-          "[12345678901234567890123.5]", "[-99999999999999999999e-10]", "[1e99999999999]",
-          "{\"brut\":2.5E-123456789012}", "{\"valeur\":-.1055555555555105555555555}"})
-        EXPECT_TRUE(korvane::reseau::lireMessage(texte(charge)).isVoid()) << charge;
+    // Integer parts and exponents far beyond 64 bits: read without overflow, as the nearest double,
+    // infinity above the double range and zero below it.
+    struct Cas
+    {
+        const char* charge;
+        double valeur;
+    };
+    const double INF = std::numeric_limits<double>::infinity();
+    for (const auto& c :
+         {Cas{"[99999999999999999999]", 1e20}, Cas{"[12345678901234567890123.5]", 1.2345678901234568e22},
+          Cas{"[-99999999999999999999e-10]", -1e10}, Cas{"[1e99999999999]", INF},
+          Cas{"[-1e99999999999]", -INF}, Cas{"[2.5E-123456789012]", 0.0}})
+    {
+        const auto v = korvane::reseau::lireMessage(texte(c.charge));
+        ASSERT_TRUE(v.isArray()) << c.charge;
+        EXPECT_EQ(static_cast<double>(v[0]), c.valeur) << c.charge;
+    }
+    // "-.1" is no JSON number (the framework's parser took it digit by digit into an int64).
+    EXPECT_TRUE(korvane::reseau::lireMessage(texte("{\"valeur\":-.1055555555555105555555555}")).isVoid());
 
     // Ordinary numbers, fractions with the writer's fifteen decimals included, still pass.
     EXPECT_FALSE(korvane::reseau::lireMessage(
