@@ -56,7 +56,9 @@ TEST(CaptureFichier, LaMemeRegleQueLEcoute)
     b = silence(2, 5.5);
     ton(b, 0.0, 1.0);
     ton(b, 4.0, 1.5);
-    ajouter("1 s, 3 s of silence, 1.5 s", b, 120000);
+    // Blocks are kept whole: the first second ends 384 samples into a block, kept with its 128 quiet
+    // samples; the last 1.5 s end with the file.
+    ajouter("1 s, 3 s of silence, 1.5 s", b, 48128 + 72000);
     b = silence(2, 10.0);
     ton(b, 0.0, 10.0, 0.0003f); // -70 dBFS
     ajouter("10 s under -60 dBFS", b, -1, capture::raisonRienEntendu());

@@ -3,6 +3,7 @@
 
 #include "OutilsLien.h"
 
+#include "Brancher.h"
 #include "DelaiProcessor.h"
 #include "FilMesures.h"
 #include "HoteTest.h"
