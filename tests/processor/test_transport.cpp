@@ -223,3 +223,39 @@ TEST(Transport, NiAllocationNiVerrouQuandLaLectureSaute)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(Transport, UnSautEnLectureDansLesEchosQuiSonnent)
+{
+    // A locate while echoes ring: the modulation restarts from the new position, so the read position
+    // of the ringing echoes moves at once by the difference of the two sways (at most about twice the
+    // depth: 0.2 ms at the default 10 %), a small tick in the echoes of what played before the locate
+    // (the dry signal jumps there anyway). Measured here at 0.048 against steps of 0.011 in the same
+    // echoes without the locate; the bound keeps it from growing.
+    double pas[2] = {};
+    for (int tour = 0; tour < 2; ++tour)
+    {
+        DelaiProcessor p;
+        HoteTest h(p);
+        h.preparer(48000.0, 480);
+        h.tete.deplacer(0);
+        auto b = hote::sinus(2, 3 * 48000, 48000.0, 330.0, 0.5f);
+        for (int i = 48000; i < b.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                b.setSample(c, i, 0.0f);
+        auto debut = juce::AudioBuffer<float>(b.getArrayOfWritePointers(), 2, 0, 72000);
+        h.traiter(debut, {480});
+        if (tour == 1) h.tete.deplacer(5000000);
+        auto suite = juce::AudioBuffer<float>(b.getArrayOfWritePointers(), 2, 72000, 4800);
+        h.traiter(suite, {480});
+        double m = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 72000 - 48; i < 72000 + 48; ++i)
+                m = std::max(m, std::abs(static_cast<double>(b.getSample(c, i)) - b.getSample(c, i - 1)));
+        pas[tour] = m;
+    }
+    std::printf("largest step around the locate: %.5f (without it %.5f)\n", pas[1], pas[0]);
+    EXPECT_LT(pas[1], 6.0 * pas[0]) << "step " << pas[1] << " vs " << pas[0];
+}
+} // namespace
