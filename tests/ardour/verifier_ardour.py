@@ -9,8 +9,9 @@ plays one impulse on the left at a timeline sample, and the plug-in inserted aft
   3. an export: the echoes come back where the tempo puts them (1/8 at 100 BPM = 14400 samples,
      ping-pong: left, right, left);
   4. the session reopened: the controls hold the changed values;
-  5. a second export, in another process, is identical to the first: the wow and flutter restart
-     from the timeline position, so a bounce nulls against an earlier one.
+  5. a second export, in another process and from half a second later, is identical to the first
+     over their common passage: the wow and flutter restart from the timeline position, so a bounce
+     nulls against an earlier one.
 
 Everything runs in a private folder (HOME, XDG folders) so nothing of the user's setup is read or
 written. Ardour 7.3 aborts on its own in about one export in three (a double free in its export
@@ -37,6 +38,7 @@ FS = 48000
 TEMPO = 100.0
 IMPULSION = 48000  # timeline sample of the test impulse
 FIN = 4 * FS  # session range: 4 s
+DEBUT_SECOND = FS // 2  # the second export starts half a second in
 URI = "https://korvane.fr/lv2/vastelo"
 PISTE = "Lead Vox"
 ESSAIS = 3  # runs of a step that Ardour itself kills
@@ -299,18 +301,20 @@ def exporter(env, dossier, nom, sortie, etape):
     return lire_wav(sortie)
 
 
-def poser_etendue(dossier, nom):
-    """The session range (what the export renders): not reachable from the session tool's Lua."""
+def poser_etendue(dossier, nom, debut):
+    """The session range (what the export renders), from `debut` to FIN: not reachable from the
+    session tool's Lua, so written into the session file."""
     chemin = os.path.join(dossier, nom + ".ardour")
     with open(chemin, encoding="utf-8") as f:
         texte = f.read()
     superclock = 282240000 // FS  # Ardour's audio time unit: 282240000 per second
-    location = (f'<Location id="990001" name="session" start="a0" end="a{FIN * superclock}" '
-                f'flags="IsSessionRange" locked="0" timestamp="0" cue="0"/>')
+    location = (f'<Location id="990001" name="session" start="a{debut * superclock}" '
+                f'end="a{FIN * superclock}" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/>')
+    texte = re.sub(r'\s*<Location id="990001"[^>]*/>', "", texte)
     if "<Locations/>" in texte:
         texte = texte.replace("<Locations/>", f"<Locations>\n    {location}\n  </Locations>")
     else:
-        texte = re.sub(r"<Locations>", "<Locations>\n    " + location, texte, count=1)
+        texte = texte.replace("<Locations>", "<Locations>\n    " + location, 1)
     with open(chemin, "w", encoding="utf-8") as f:
         f.write(texte)
 
@@ -339,7 +343,7 @@ def essayer_format(env, travail, format_):
         vu = change.get(identifiant, {}).get("valeur")
         if vu is None or abs(vu - (unites if lv2 else normal)) > 1e-4:
             echec(f"{format_} : {identifiant} réglé depuis la session vaut {vu} dans Ardour")
-    poser_etendue(dossier, nom)
+    poser_etendue(dossier, nom, 0)
 
     premier = exporter(env, dossier, nom, os.path.join(travail, nom + "_1.wav"), f"{format_} : export 1")
     verifier_echos(format_, premier)
@@ -350,14 +354,18 @@ def essayer_format(env, travail, format_):
     sortie = lancer(env, ["ardour7-lua", script], f"{format_} : réouverture", fini=lambda s: "FINI" in s)
     verifier_valeurs(format_, "après réouverture", valeurs(sortie, "reouvert"), attendues, exiger=not lv2)
 
-    # The reopened session renders the same: the changed note (echoes on 1/8) and the same sway.
+    # The reopened session renders the same passage the same: the changed note (echoes on 1/8) and,
+    # though this export starts elsewhere (half a second later, so the wow and flutter would have run
+    # differently until the impulse), the same sway from the impulse on.
+    poser_etendue(dossier, nom, DEBUT_SECOND)
     second = exporter(env, dossier, nom, os.path.join(travail, nom + "_2.wav"), f"{format_} : export 2")
     verifier_echos(format_, second)
-    if premier.shape != second.shape:
-        echec(f"{format_} : les deux exports n'ont pas la même longueur")
+    commun = premier[DEBUT_SECOND:]
+    if commun.shape != second.shape:
+        echec(f"{format_} : le second export a {second.shape[0]} samples au lieu de {commun.shape[0]}")
     else:
-        ecart = float(np.max(np.abs(premier - second)))
-        print(f"  {format_} : écart entre les deux exports {ecart:.3g} (modulation 100 %)")
+        ecart = float(np.max(np.abs(commun - second)))
+        print(f"  {format_} : écart entre les deux exports sur le passage commun {ecart:.3g} (modulation 100 %)")
         if ecart != 0.0:
             echec(f"{format_} : deux exports du même passage diffèrent de {ecart:.3g}")
 

@@ -1,7 +1,7 @@
 // The engine against the plain scalar arithmetic it must reproduce: same output within 1e-9 of the
 // signal's peak over a varied run (every mode, drive, modulation, ducking, feedback past 100 %,
-// crossfades and glides, restarts of the modulation from timeline positions, one and two channels), with each
-// compiled version of the loop this processor can run.
+// crossfades and glides, restarts of the modulation from timeline positions, one and two channels),
+// with each compiled version of the loop this processor can run.
 //
 // The outputs and the delay lines are floats, so a difference inside the engine shows only when it
 // moves a float rounding; over a quarter of a million samples per channel, a systematic error of 1e-12
