@@ -3,12 +3,14 @@
 
 For each format (LV2, VST3): a session at 100 BPM with a stereo track "Lead Vox", a test source that
 plays one impulse on the left at a timeline sample, and the plug-in inserted after it. Then:
-  1. after the insert, Ardour's controls show the plug-in's real values (defaults) and the choice
-     parameters offer their items by name;
-  2. two parameters are changed from the session (note 1/8, modulation 100 %), the session saved;
+  1. after the insert, Ardour's VST3 controls show the plug-in's values (its defaults); the LV2
+     controls and the choices' names are printed, not required (what Ardour 7.3 cannot show is noted
+     below);
+  2. two parameters are changed from the session (note 1/8, modulation 100 %) and Ardour shows the
+     new values in both formats; the session is saved;
   3. an export: the echoes come back where the tempo puts them (1/8 at 100 BPM = 14400 samples,
      ping-pong: left, right, left);
-  4. the session reopened: the controls hold the changed values;
+  4. the session reopened: the VST3 controls hold the changed values (the LV2 ones are printed);
   5. a second export, in another process and from half a second later, is identical to the first
      over their common passage: the wow and flutter restart from the timeline position, so a bounce
      nulls against an earlier one.
