@@ -16,6 +16,8 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real hosts for the plug-in checks
   lilv-utils jalv jackd2 jack-tools sox
+  # the DAW test: Ardour's headless session tool, exporter and VST3 scanner
+  ardour
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools

@@ -52,6 +52,14 @@ class Moteur
     // directly at its settings without gliding. Never allocates.
     void vider() noexcept;
 
+    // Puts the wow, the flutters and the random drift where they would be at sample `position` of the
+    // host's timeline had they run from position 0 (after `vider`) without a break: the phases follow
+    // from the position, the drift's segment and its random values from the segment index (the
+    // generator jumps ahead). Two renders of the same passage thus sway identically, wherever the
+    // transport came from. Only the modulation moves; lines, filters and settings are untouched.
+    // Never allocates.
+    void poserPosition(std::int64_t position) noexcept;
+
     // Processes a block in place. One channel, or two when `nbCanaux` >= 2 and the second pointer is
     // set; further channels are left alone. Does nothing before `preparer`.
     void traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const Reglages& reglages,

@@ -118,6 +118,7 @@ int DelaiProcessor::canauxMoteur() const noexcept
 void DelaiProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     moteur.preparer(sampleRate, samplesPerBlock, canauxMoteur());
+    transport.oublier();
     if (getLatencySamples() != 0) setLatencySamples(0);
 
     // One history step every 10 ms.
@@ -132,6 +133,7 @@ void DelaiProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 void DelaiProcessor::reset()
 {
     moteur.vider();
+    transport.oublier();
     moteur.duckingActuelDb.store(0.0f);
 }
 
@@ -168,11 +170,21 @@ bool DelaiProcessor::debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) n
     return true;
 }
 
-void DelaiProcessor::lireTempoHote() noexcept
+juce::Optional<juce::AudioPlayHead::PositionInfo> DelaiProcessor::lirePosition() const
 {
     auto* tete = getPlayHead();
-    if (tete == nullptr) return;
-    const auto position = tete->getPosition();
+    if (tete == nullptr) return {};
+    return tete->getPosition();
+}
+
+void DelaiProcessor::suivreTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                     int echantillons) noexcept
+{
+    if (const auto depart = transport.bloc(position, echantillons)) moteur.poserPosition(*depart);
+}
+
+void DelaiProcessor::lireTempoHote(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
     if (!position.hasValue()) return;
     const auto bpm = position->getBpm();
     // Tempos of 1 BPM or less are placeholders some hosts send while stopped: keep the last one.
@@ -204,7 +216,9 @@ void DelaiProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         elever(picEntree, pic);
     }
 
-    lireTempoHote();
+    const auto position = lirePosition();
+    lireTempoHote(position);
+    suivreTransport(position, buffer.getNumSamples());
     traiterMoteur(buffer, canaux, lireReglages());
 }
 
@@ -215,7 +229,9 @@ void DelaiProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce
     if (!debuterBloc(buffer, canaux)) return;
 
     // The loop keeps turning while bypassed: the echoes fade out of the output with the engine's
-    // mix smoothing and come back, still circulating, when the bypass ends.
+    // mix smoothing and come back, still circulating, when the bypass ends. The transport is followed
+    // too, so that a locate made while bypassed restarts the modulation then, not at the un-bypass.
+    suivreTransport(lirePosition(), buffer.getNumSamples());
     auto r = lireReglages();
     r.mix = 0.0f;
     r.sortie = 0.0f;

@@ -6,6 +6,7 @@
 #include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
+#include "Transport.h"
 
 #include <array>
 #include <atomic>
@@ -108,12 +109,19 @@ class DelaiProcessor : public juce::AudioProcessor
                        const delai::Reglages& reglages) noexcept;
     // Steps 1-4 shared by both block paths; false when the block is to be left alone.
     bool debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) noexcept;
-    void lireTempoHote() noexcept;
+    // The play head's report for this block (none without a play head).
+    juce::Optional<juce::AudioPlayHead::PositionInfo> lirePosition() const;
+    void lireTempoHote(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    // Restarts the modulation from the timeline position when the transport starts or jumps.
+    void suivreTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                         int echantillons) noexcept;
 
     // Audio-thread scratch: per-chunk input level, echo level and ducking depth.
     std::array<float, TAILLE_MORCEAU> brouillonEntree{};
     std::array<float, TAILLE_MORCEAU> brouillonEchos{};
     std::array<float, TAILLE_MORCEAU> brouillonDucking{};
+
+    SuiviTransport transport; // audio thread only
 
     int pasMesure = 480; // samples per measurement step (10 ms once prepared)
     // Running maxima of the current step (audio thread only).

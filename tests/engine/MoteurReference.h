@@ -38,6 +38,9 @@ class MoteurReference
 
     void preparer(double fs, int, int);
     void vider() noexcept;
+    // The modulation as it would be at timeline sample `position` after running from 0 without a
+    // break: phases from the position, the drift's draws replayed one by one.
+    void poserPosition(std::int64_t position) noexcept;
     void traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const delai::Reglages& reglages,
                  Traces* traces) noexcept;
     float duckingActuelDb = 0.0f;
