@@ -9,6 +9,9 @@ SORTIE=${2:?usage: autonome-xvfb.sh <Standalone executable> <output folder>}
 mkdir -p "$SORTIE"
 export HOME="$SORTIE/home" # the application keeps its audio settings here
 mkdir -p "$HOME"
+# A JACK server name nobody uses: the application must open without any audio device, and never
+# join a server that happens to run on the machine.
+export JACK_DEFAULT_SERVER="vastelo-absent-$$"
 
 # A free display number.
 ecran=

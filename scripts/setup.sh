@@ -16,6 +16,8 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real hosts for the plug-in checks
   lilv-utils jalv jackd2 jack-tools sox
+  # the standalone application's desktop entry check
+  desktop-file-utils
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools
