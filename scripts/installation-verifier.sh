@@ -17,7 +17,8 @@ export HOME="$TRAVAIL/dossier personnel"
 unset XDG_DATA_HOME
 rm -rf "$TRAVAIL"
 mkdir -p "$HOME"
-bash "$racine/scripts/installer.sh" "$dossier" "$config" >/dev/null
+bash "$racine/scripts/installer.sh" "$dossier" "$config" >"$TRAVAIL/premiere.log" 2>&1 ||
+    { cat "$TRAVAIL/premiere.log"; exit 1; }
 bash "$racine/scripts/installer.sh" "$dossier" "$config"
 
 entree="$HOME/.local/share/applications/fr.korvane.vastelo.desktop"
