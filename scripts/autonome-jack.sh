@@ -102,14 +102,16 @@ rendre() {
     local appli=$!
     PIDS+=("$appli")
     local i
-    for i in $(seq 200); do
+    for i in $(seq 300); do
         jack_lsp 2>/dev/null | grep -q "^$CLIENT:out_2$" && break
         kill -0 "$appli" 2>/dev/null || break
         sleep 0.1
     done
     jack_lsp >"$TRAVAIL/ports.txt" 2>&1 || true
     if ! grep -q "^$CLIENT:in_2$" "$TRAVAIL/ports.txt" || ! grep -q "^$CLIENT:out_2$" "$TRAVAIL/ports.txt"; then
-        echo "the application did not open the JACK server's device (ports: $(tr '\n' ' ' <"$TRAVAIL/ports.txt"))"
+        local etat="still running"
+        kill -0 "$appli" 2>/dev/null || { wait "$appli" && etat="quit with code 0" || etat="quit with code $?"; }
+        echo "the application ($etat) did not open the JACK server's device (ports: $(tr '\n' ' ' <"$TRAVAIL/ports.txt"))"
         cat "$TRAVAIL/appli.log"
         return 1
     fi
@@ -132,8 +134,13 @@ rendre() {
     local code=0
     timeout 10 tail --pid="$appli" -f /dev/null || { echo "the application did not quit within 10 s on SIGTERM"; return 1; }
     wait "$appli" || code=$?
+    # The server forgets a client's ports once it has handled its leaving.
     local restants
-    restants=$(jack_lsp 2>/dev/null | grep -c "^$CLIENT:" || true)
+    for i in $(seq 50); do
+        restants=$(jack_lsp 2>/dev/null | grep -c "^$CLIENT:" || true)
+        [ "$restants" -eq 0 ] && break
+        sleep 0.1
+    done
     nettoyer
     [ "$code" -eq 0 ] || { echo "the application quit with code $code"; cat "$TRAVAIL/appli.log"; return 1; }
     [ "$restants" -eq 0 ] || { echo "$restants ports of the application left on the server after it quit"; return 1; }
@@ -225,6 +232,9 @@ for essai in 1 2; do
         awk -v a="$debut" -v b="$(date +%s.%N)" 'BEGIN { printf "test time: %.1f s\n", b - a }'
         exit 0
     fi
-    echo "render $essai failed; logs in $TRAVAIL" >&2
+    echo "render $essai failed; logs in $TRAVAIL/essai-$essai" >&2
+    rm -rf "$TRAVAIL/essai-$essai"
+    mkdir -p "$TRAVAIL/essai-$essai"
+    cp "$TRAVAIL"/*.log "$TRAVAIL"/*.txt "$TRAVAIL/essai-$essai/" 2>/dev/null || true
 done
 exit 1
