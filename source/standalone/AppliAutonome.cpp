@@ -1,12 +1,13 @@
 // The standalone application: the framework's plug-in window and holder (audio device, settings
-// dialog, saved state), with three things of its own:
+// dialog, saved state) under an application of our own, which differs from the framework's in two
+// ways:
 // - on a first run (no audio setup chosen yet) it opens a running JACK server's device, else the
 //   framework's default one (see PeripheriqueDepart.h);
-// - its settings file is the framework's (~/.config/Vastelo.settings on Linux): the audio device
-//   the user chose, input muting, window position and the plug-in's own state are remembered
-//   between runs, and the state is saved however the application quits;
-// - SIGTERM and SIGINT (a session ending, `kill`, Ctrl-C in a terminal) close it like its close
-//   button does, so the state is saved and the JACK client leaves cleanly.
+// - SIGTERM and SIGINT (a session ending, `kill`, Ctrl-C in a terminal) close it as its close
+//   button does, and every way of quitting saves the plug-in's state, so the JACK client leaves
+//   cleanly and nothing is lost.
+// Its settings file is the framework's (~/.config/Vastelo.settings on Linux): the audio device the
+// user chose, input muting, window position and the plug-in's state, kept between runs.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -65,7 +66,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGINT, &action, nullptr);
-        startTimer(100);
+        startTimer(100); // how often the flag is looked at: a quit within a tenth of a second
 
         auto* reglages = proprietes.getUserSettings();
         const auto dejaChoisi = reglages->getXmlValue("audioSetup") != nullptr;
