@@ -101,3 +101,21 @@ function(vastelo_lier cible)
     target_link_libraries(${cible} PRIVATE Vastelo vastelo_avertissements)
     target_include_directories(${cible} SYSTEM PRIVATE $<TARGET_PROPERTY:Vastelo,INCLUDE_DIRECTORIES>)
 endfunction()
+
+# The standalone application (source/standalone): the framework's plug-in window under an
+# application of our own (first device, settings file, clean quit on signals).
+#
+# JACK: the framework's JACK device type lives entirely in the audio devices module's translation
+# unit and loads libjack at run time (dlopen of libjack.so.0: Debian's libjack-jackd2-0, or
+# PipeWire's JACK layer); only the headers (libjack-jackd2-dev) are needed to build. Turning it on
+# for that one file of the library keeps every other object, and the plug-in formats, unchanged.
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
+    PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
+if(TARGET Vastelo_Standalone)
+    file(GLOB _sources_autonome CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/standalone/*.cpp)
+    target_sources(Vastelo_Standalone PRIVATE ${_sources_autonome})
+    target_compile_definitions(Vastelo_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+    # The module headers as system headers, so that our files get the project's warnings alone.
+    target_include_directories(Vastelo_Standalone SYSTEM PRIVATE $<TARGET_PROPERTY:Vastelo,INCLUDE_DIRECTORIES>)
+    set_source_files_properties(${_sources_autonome} PROPERTIES COMPILE_OPTIONS "${_avertissements}")
+endif()

@@ -18,6 +18,8 @@ paquets=(
   lilv-utils jalv jackd2 jack-tools sox
   # the DAW test: Ardour's headless session tool, exporter and VST3 scanner
   ardour
+  # the standalone application's desktop entry check
+  desktop-file-utils
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools
