@@ -13,6 +13,9 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     list(APPEND _formats LV2)
 endif()
 
+# Identity. The Audio Unit is an effect ('aufx'), subtype 'Vstl', manufacturer 'Korv' (validated
+# with `auval -v aufx Vstl Korv`), its factory function VasteloAUFactory; the buses (one input, one
+# output, mono/mono or stereo/stereo), no MIDI and zero latency come from DelaiProcessor.
 juce_add_plugin(Vastelo
     PRODUCT_NAME "Vastelo"
     COMPANY_NAME "Korvane"

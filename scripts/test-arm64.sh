@@ -2,8 +2,8 @@
 # The engine and the auto-setting's analysis and calculation on 64-bit ARM: cross-built with
 # Debian's aarch64-linux-gnu compiler (GoogleTest built from Debian's sources with it) and their
 # test programs run under user-mode emulation. Called by scripts/test.sh; exits non-zero on any
-# failure. The first lines of the engine tests say which loop the engine picked (the generic one:
-# the AVX versions are x86-64 only).
+# failure. It first prints which loop the engine picked there (the generic one: the AVX versions
+# are x86-64 only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,8 +24,7 @@ cmake -S . -B "$dossier" --toolchain cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD
 cmake --build "$dossier" -j"$(nproc)" --target tests_moteur tests_calcul
 
 echo "== arm64 (aarch64-linux-gnu), under ${emulateur[0]}"
-# Each program runs once, whole (one emulator start rather than one per test).
-for t in tests_moteur tests_calcul; do
-    "${emulateur[@]}" "$dossier/tests/$t" --gtest_brief=1
-done
+"${emulateur[@]}" "$dossier/tests/tests_moteur" --gtest_filter='JeuInstructions.*' | grep '^\[ loop'
+# CTest starts every test through the emulator (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR).
+ctest --test-dir "$dossier" -j"$(nproc)" --output-on-failure --timeout 3600
 echo "arm64: $(( $(date +%s) - debut )) s"
