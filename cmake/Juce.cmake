@@ -6,7 +6,10 @@
 # at an unpacked copy instead: -DFETCHCONTENT_SOURCE_DIR_JUCE=<folder>.
 
 set(VASTELO_JUCE_VERSION 7.0.5)
-# The commit of the 7.0.5 tag, and the SHA-256 of the archive GitHub serves for it.
+# The commit of the 7.0.5 tag, and the SHA-256 of the archive GitHub serves for it. The machines
+# this project is developed on reach no network, so the hash was taken from a published package
+# recipe for the same archive, not computed here: should it differ, the download stops with both
+# hashes shown.
 set(VASTELO_JUCE_COMMIT 69795dc8e589a9eb5df251b6dd994859bf7b3fab)
 set(VASTELO_JUCE_SHA256 d81a078d529f744fe0993fc3648532eb07a6c904a9cb6aeefec8c0586758b19a)
 
