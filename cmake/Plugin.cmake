@@ -1,15 +1,21 @@
 # The plug-in and its shared library.
 #
 # `Vastelo` is the framework's "shared code" static library: the framework modules, the processor,
-# the link, the auto-setting and the editor, compiled once. The format wrappers (VST3, LV2,
-# Standalone; AU on macOS) link it, and so do the tests, the benchmarks and the tools, so nothing
+# the link, the auto-setting and the editor, compiled once. The format wrappers (VST3, Standalone;
+# LV2 on Linux; AU on macOS) link it, and so do the tests, the benchmarks and the tools, so nothing
 # is compiled twice.
 
-set(_formats VST3 LV2 Standalone)
+# The Audio Unit (version 2) on macOS, LV2 on Linux, VST3 and the standalone application everywhere.
+set(_formats VST3 Standalone)
 if(APPLE)
     list(APPEND _formats AU)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(APPEND _formats LV2)
 endif()
 
+# Identity. The Audio Unit is an effect ('aufx'), subtype 'Vstl', manufacturer 'Korv' (validated
+# with `auval -v aufx Vstl Korv`), its factory function VasteloAUFactory; the buses (one input, one
+# output, mono/mono or stereo/stereo), no MIDI and zero latency come from DelaiProcessor.
 juce_add_plugin(Vastelo
     PRODUCT_NAME "Vastelo"
     COMPANY_NAME "Korvane"
@@ -83,7 +89,7 @@ target_link_libraries(Vastelo
         juce::juce_audio_formats
         juce::juce_gui_basics
         juce::juce_dsp
-        PkgConfig::CODECS
+        $<$<BOOL:${VASTELO_CODECS_SYSTEME}>:PkgConfig::CODECS>
         juce::juce_recommended_warning_flags
     PUBLIC
         vastelo_engine
@@ -93,7 +99,7 @@ target_link_libraries(Vastelo
 get_target_property(_avertissements vastelo_avertissements INTERFACE_COMPILE_OPTIONS)
 set_source_files_properties(${_sources_plugin} PROPERTIES COMPILE_OPTIONS "${_avertissements}")
 
-target_compile_options(Vastelo PRIVATE -fno-math-errno)
+target_compile_options(Vastelo PRIVATE ${VASTELO_F}-fno-math-errno)
 
 # Consumers other than the format wrappers (tests, tools, benchmarks) see the module headers the
 # same way the wrappers do: through the library's own include directories.
