@@ -176,8 +176,12 @@ ARDOUR.LuaAPI.wait_for_process_callback (10, 1)
 montrer ("insert", p)
 
 {changes}
--- The changes reach the plug-in in its next process calls, before its state is saved.
-for i = 1, 8 do ARDOUR.LuaAPI.wait_for_process_callback (10, 1) end
+-- The changes reach the plug-in in its next process calls (an LV2 property through Ardour's message
+-- ring), which must run before its state is saved: give them a good half second.
+for i = 1, 30 do
+  ARDOUR.LuaAPI.wait_for_process_callback (10, 1)
+  ARDOUR.LuaAPI.usleep (20000)
+end
 montrer ("change", p)
 Session:save_state ("")
 close_session ()
