@@ -18,8 +18,8 @@ plays one impulse on the left at a timeline sample, and the plug-in inserted aft
 Everything runs in a private folder (HOME, XDG folders) so nothing of the user's setup is read or
 written. Ardour 7.3 aborts on its own in about one export in three (a double free in its export
 channel, also without any plug-in): every Ardour step runs in its own process, and a step that dies
-by a signal before finishing is run again, at most three times; a step that ends with an error of
-ours fails at once.
+by a signal (or hangs) before finishing is run again, at most three times; a step that ends with an
+error of ours fails at once.
 
 Usage: verifier_ardour.py --lv2 <Vastelo.lv2> --vst3 <Vastelo.vst3 or the .so inside>
                           --source <impulsion-essai.lua>
@@ -44,6 +44,7 @@ DEBUT_SECOND = FS // 2  # the second export starts half a second in
 URI = "https://korvane.fr/lv2/vastelo"
 PISTE = "Lead Vox"
 ESSAIS = 3  # runs of a step that Ardour itself kills
+DELAI_ETAPE = 120  # seconds; a step takes 5 to 20 s here, even on a loaded machine
 
 # The plug-in's parameters: ID, name shown to the host, default. Ardour names an LV2 property's
 # control after its URI (property-<plug-in URI>:<ID>), a VST3 parameter's after its name.
@@ -81,7 +82,13 @@ def lancer(env, commande, etape, fini=None):
     """Runs one Ardour step; runs it again when Ardour dies by a signal before finishing."""
     for essai in range(1, ESSAIS + 1):
         debut = time.monotonic()
-        r = subprocess.run(commande, env=env, capture_output=True, text=True, errors="replace", timeout=300)
+        try:
+            r = subprocess.run(commande, env=env, capture_output=True, text=True, errors="replace",
+                               timeout=DELAI_ETAPE)
+        except subprocess.TimeoutExpired:
+            # A step that hangs (seen once in an export) is stopped and counts as one that died.
+            print(f"[{etape}] essai {essai} : bloqué après {DELAI_ETAPE} s, arrêté", flush=True)
+            continue
         duree = time.monotonic() - debut
         sortie = r.stdout + r.stderr
         mort = r.returncode < 0 or r.returncode >= 128 or "double free" in sortie
@@ -93,7 +100,6 @@ def lancer(env, commande, etape, fini=None):
             print(sortie[-4000:])
             raise SystemExit(f"{etape} : échec (code {r.returncode})")
         print(f"[{etape}] Ardour est mort avant la fin ({sortie.strip().splitlines()[-1:]}) : on recommence")
-    print(sortie[-4000:])
     raise SystemExit(f"{etape} : Ardour est mort {ESSAIS} fois")
 
 
