@@ -7,6 +7,7 @@
 #include "Decor.h"
 #include "Ecran.h"
 #include "Interrupteur.h"
+#include "MenuReglages.h"
 #include "Parametres.h"
 #include "Selecteur.h"
 #include "TextesBoutons.h"
@@ -133,6 +134,8 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     boutonAuto->majEtat();
     boutonAuto->auClic = [this] { repeindrePied(); };
     addAndMakeVisible(*boutonAuto);
+    menuReglages = std::make_unique<MenuReglages>(processeur, [this] { repeindrePied(); });
+    addAndMakeVisible(*menuReglages);
 
     // Both TIME knobs were made visible above, on top of each other: show only the one that matches
     // Sync now, rather than leaving the millisecond knob over the note knob until Sync changes.
@@ -188,6 +191,7 @@ void DelaiEditor::paint(juce::Graphics& g)
     v.pied.relie = processeur.membre.connecte.load();
     v.pied.etatAuto = processeur.autoReglage.phase.load();
     v.pied.message = messageAuto;
+    v.pied.messageReglage = menuReglages->message;
     korvane::decor::peindreEditeur(g, *fondDecor, v);
 }
 
@@ -202,6 +206,7 @@ void DelaiEditor::resized()
 
     boutonAuto->setBounds(zoneEnTete.getRight() - 196, zoneEnTete.getY() + zoneEnTete.getHeight() / 2 - 16,
                           196, 32);
+    menuReglages->setBounds(boutonAuto->getBounds().translated(-196 - 12, 0).withWidth(196));
     ecran->setBounds(zoneEcran);
 
     const int x = zoneReglages.getX();

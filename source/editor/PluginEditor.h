@@ -28,6 +28,7 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
     class Interrupteur;
     class BoutonAuto;
     class Ecran;
+    class MenuReglages; // MenuReglages.h
 
     static constexpr int LARGEUR = 1160;
     static constexpr int HAUTEUR = 680;
@@ -65,6 +66,7 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
     std::unique_ptr<Selecteur> selecteurMode;
     std::unique_ptr<Interrupteur> interrupteurSync;
     std::unique_ptr<BoutonAuto> boutonAuto;
+    std::unique_ptr<MenuReglages> menuReglages; // presets, left of the Auto button
 
     juce::String messageAuto;       // the editor's own copy of the auto-setting message
     juce::LookAndFeel_V4 apparence; // tooltip and pop-up colours

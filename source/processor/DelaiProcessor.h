@@ -6,6 +6,7 @@
 #include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
+#include "Presets.h"
 
 #include <array>
 #include <atomic>
@@ -91,6 +92,9 @@ class DelaiProcessor : public juce::AudioProcessor
     // The measurement thread: reports the record to the analyser link every 0.3 s.
     class FilMesures;
     std::unique_ptr<FilMesures> filMesures;
+
+    // The preset last chosen in the editor (message thread only; never saved with the state).
+    korvane::presets::Courant presetCourant;
 
   private:
     // Runs the engine over the block in chunks and fills the measurement record.
