@@ -96,4 +96,8 @@ while IFS= read -r label; do
     n=$((n + 1))
 done < <(grep -o 'rdfs:label "[^"]*"' "$BUNDLE/presets.ttl" | sed 's/^rdfs:label "//; s/"$//')
 [ "$n" -ge 10 ] || echec "only $n presets in presets.ttl"
+# Nothing else: no entry without a label (the framework announces its one program as a preset).
+listes=$(awk '/^[[:space:]]*Presets:/ { dans = 1; next } dans && /^$/ { exit } dans' "$TRAVAIL/info.txt")
+[ "$(printf '%s\n' "$listes" | grep -c .)" = "$n" ] || echec "lv2info lists other presets: $listes"
+[ "$(printf '%s\n' "$listes" | grep -c '^[[:space:]]*$')" = 0 ] || echec "lv2info lists a preset without a name"
 echo "lv2info lists the $n factory presets"

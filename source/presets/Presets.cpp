@@ -178,11 +178,12 @@ std::optional<Valeurs> lireFichier(const juce::File& fichier, juce::String& erre
         return std::nullopt;
     }
     juce::MemoryBlock octets;
-    if (!fichier.existsAsFile() || !fichier.loadFileAsData(octets))
+    if (!fichier.existsAsFile() || (taille > 0 && !fichier.loadFileAsData(octets)))
     {
         erreur = juce::String::fromUTF8("Réglage refusé : impossible de lire ") + guillemets(nom) + ".";
         return std::nullopt;
     }
+    if (octets.isEmpty()) return lireTexte({}, nom, erreur);
     // The framework's XML parser reads past its buffer on a truncated multi-byte sequence.
     if (octets.getSize() > static_cast<size_t>(TAILLE_MAX) ||
         !juce::CharPointer_UTF8::isValidString(static_cast<const char*>(octets.getData()),

@@ -95,7 +95,7 @@ constexpr Entree ENTREES[] = {
 
     // Dub: the loop above 100 % climbs until the saturation holds it; ride the mix or the feedback.
     {"Dub qui s'emballe", "Feedback au-delà de 100 % : les échos montent jusqu'à la saturation. À doser à la main.",
-     true, n1_4, pointe, 300.0f, 102.0f, pingPong, 3000.0f, 300.0f, 20.0f, 40.0f, 10.0f, 100.0f, 30.0f, -3.0f},
+     true, n1_4, pointe, 300.0f, 106.0f, pingPong, 4000.0f, 200.0f, 20.0f, 40.0f, 10.0f, 100.0f, 30.0f, -3.0f},
 
     // Telephone band: narrow, driven repeats that stay out of the voice's body.
     {"Téléphone", "Des échos serrés dans la bande d'un téléphone, un peu saturés : un effet de voix lointaine.",

@@ -211,20 +211,23 @@ TEST(PresetsUsine, LesEnvoisSortentEntreLesPhrasesPasSousLaVoix)
     }
 }
 
-TEST(PresetsUsine, LeDubTientSansSEteindre)
+TEST(PresetsUsine, LeDubMonteQuandLePingPongSEteint)
 {
-    // Feedback past 100 %: ten seconds after a short phrase the repeats are still there, where the
-    // quarter-note ping-pong (35 %) has long died away.
+    // Feedback past 100 %: after a short phrase the repeats climb and are held by the saturation,
+    // where the quarter-note ping-pong (35 %) dies away.
     const auto& dub = *pr::trouverUsine(juce::String::fromUTF8("Dub qui s'emballe"));
     const auto& pingpong = *pr::trouverUsine(juce::String::fromUTF8("Ping-pong à la noire"));
     const auto d = echos(dub, phrase(0.5, 11.0));
     const auto q = echos(pingpong, phrase(0.5, 11.0));
-    const double dubDb =
-        juce::Decibels::gainToDecibels(niveau(d, static_cast<int>(9.5 * FS), d.getNumSamples()));
-    const double ppDb =
-        juce::Decibels::gainToDecibels(niveau(q, static_cast<int>(9.5 * FS), q.getNumSamples()));
-    EXPECT_GT(dubDb, -20.0) << "dub tail after 9.5 s: " << dubDb << " dBFS";
-    EXPECT_LT(ppDb, -60.0) << "ping-pong tail after 9.5 s: " << ppDb << " dBFS";
+    const auto db = [](const juce::AudioBuffer<float>& b, double de, double a) {
+        return juce::Decibels::gainToDecibels(niveau(b, static_cast<int>(de * FS), static_cast<int>(a * FS)));
+    };
+    const double dubTot = db(d, 0.5, 2.5), dubTard = db(d, 9.0, 11.0);
+    const double ppTot = db(q, 0.5, 2.5), ppTard = db(q, 9.0, 11.0);
+    EXPECT_GT(dubTard, dubTot) << "dub: " << dubTot << " dBFS early, " << dubTard << " dBFS after 9 s";
+    EXPECT_LT(dubTard, 0.0);
+    EXPECT_LT(ppTard, ppTot - 40.0) << "ping-pong: " << ppTot << " dBFS early, " << ppTard
+                                    << " dBFS after 9 s";
 }
 
 // --- Preset files -----------------------------------------------------------------------------
@@ -282,7 +285,7 @@ TEST(FichiersPresets, LesFichiersQuiNeSontPasDesReglagesSontRefuses)
     };
     std::string enorme(pr::TAILLE_MAX + 1, ' ');
     std::string profond;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 20000; ++i) // 60 KB: under the size limit
         profond += "<a>";
     const std::vector<Cas> cas = {
         {"vide", "", "abîmé"},

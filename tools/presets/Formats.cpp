@@ -77,6 +77,15 @@ bool ecrireLv2(const juce::File& bundle, juce::String& erreur)
     // prefix with the same IRI is valid Turtle: the block stands on its own.
     auto texte = manifeste.loadFileAsString();
     if (const int i = texte.indexOf(DEBUT_MANIFESTE); i >= 0) texte = texte.substring(0, i);
+    // The framework announces one preset per program; ours is the single, unnamed, do-nothing
+    // program, which would show in hosts' preset lists as an empty entry among the real ones.
+    const auto programme = "<" + URI + ":preset1>";
+    if (const int i = texte.indexOf(programme); i >= 0)
+    {
+        const int fin = texte.indexOf(i, " .\n");
+        const auto bloc = texte.substring(i, fin < 0 ? texte.length() : fin + 3);
+        if (bloc.contains("rdfs:label \"\" ;")) texte = texte.replace(bloc, "");
+    }
     texte = texte.trimEnd() + "\n\n" + DEBUT_MANIFESTE + "\n" +
             "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
             "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
