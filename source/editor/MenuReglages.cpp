@@ -7,9 +7,9 @@ namespace
 {
 namespace pr = korvane::presets;
 
-constexpr float KERNING = 0.16f;   // as the Auto button's text
-constexpr int PERIODE_MS = 100;    // name and "(modifié)" follow the knobs within a tenth of a second
-constexpr int TICKS_MESSAGE = 100; // a refusal stays in the footer for ten seconds
+constexpr float KERNING = 0.16f; // as the Auto button's text
+constexpr int PERIODE_MS = 100;  // name and "(modifié)" follow the knobs within a tenth of a second
+constexpr juce::uint32 DUREE_MESSAGE_MS = 10000; // a refusal stays in the footer for ten seconds
 const char* const SANS_PRESET = "Choisir un réglage";
 const char* const AIDE = "Réglages : des points de départ pour les voix et les leads, et les tiens. "
                          "En choisir un règle tous les boutons d'un coup (ton logiciel peut l'annuler).";
@@ -58,12 +58,14 @@ void DelaiEditor::MenuReglages::majEtat()
 void DelaiEditor::MenuReglages::timerCallback()
 {
     majEtat();
-    if (message.isNotEmpty() && ++ticksMessage >= TICKS_MESSAGE) poserMessage({});
+    // By the clock, not by counting ticks: the framework catches up late timer calls in a burst.
+    if (message.isNotEmpty() && juce::Time::getMillisecondCounter() - debutMessage >= DUREE_MESSAGE_MS)
+        poserMessage({});
 }
 
 void DelaiEditor::MenuReglages::poserMessage(const juce::String& texte)
 {
-    ticksMessage = 0;
+    debutMessage = juce::Time::getMillisecondCounter();
     if (texte == message) return;
     message = texte;
     if (auMessage) auMessage();
@@ -199,14 +201,17 @@ void DelaiEditor::MenuReglages::mouseExit(const juce::MouseEvent&)
 void DelaiEditor::MenuReglages::mouseDown(const juce::MouseEvent&)
 {
     juce::Component::SafePointer<MenuReglages> moi(this);
-    construireMenu().showMenuAsync(juce::PopupMenu::Options()
-                                       .withTargetComponent(this)
-                                       .withMinimumWidth(getWidth())
-                                       .withStandardItemHeight(22),
-                                   [moi](int id)
-                                   {
-                                       if (moi != nullptr) moi->choisir(id);
-                                   });
+    // The pop-up takes the editor's look (its light menu colours), not the framework's default.
+    auto menu = construireMenu();
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetComponent(this)
+                           .withMinimumWidth(getWidth())
+                           .withStandardItemHeight(22),
+                       [moi](int id)
+                       {
+                           if (moi != nullptr) moi->choisir(id);
+                       });
 }
 
 void DelaiEditor::MenuReglages::paint(juce::Graphics& g)
@@ -238,7 +243,7 @@ void DelaiEditor::MenuReglages::paint(juce::Graphics& g)
     const auto suffixe = juce::String::fromUTF8(" (modifié)");
     const int gauche = 14;
     const int place = std::max(0, static_cast<int>(lw) - gauche - 28);
-    const int largeurSuffixe = modifie ? juce::roundToInt(modPolice.getStringWidthFloat(suffixe)) + 2 : 0;
+    const int largeurSuffixe = modifie ? juce::roundToInt(modPolice.getStringWidthFloat(suffixe)) + 6 : 0;
     const int largeurNom = std::min(std::max(0, place - largeurSuffixe),
                                     juce::roundToInt(nomPolice.getStringWidthFloat(libelle)) + 2);
     const int h = static_cast<int>(entierPair(lh));
@@ -250,7 +255,9 @@ void DelaiEditor::MenuReglages::paint(juce::Graphics& g)
     {
         g.setColour(p.texteSecondaire);
         g.setFont(modPolice);
-        g.drawFittedText(suffixe, juce::Rectangle<int>(gauche + largeurNom, 0, largeurSuffixe, h),
+        // The leading space would be trimmed by the fitted text: the gap is the rectangle's offset.
+        g.drawFittedText(suffixe.trimStart(),
+                         juce::Rectangle<int>(gauche + largeurNom + 5, 0, largeurSuffixe - 5, h),
                          juce::Justification::centredLeft, 1, 0.8f);
     }
 }

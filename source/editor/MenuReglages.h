@@ -67,7 +67,7 @@ class DelaiEditor::MenuReglages : public juce::Component,
     std::function<void()> auMessage;
     juce::Array<juce::File> fichiersMenu; // the user files listed in the last menu built
     std::unique_ptr<juce::FileChooser> dialogue;
-    int ticksMessage = 0;
+    juce::uint32 debutMessage = 0; // when `message` was last set, by the millisecond counter
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MenuReglages)
 };

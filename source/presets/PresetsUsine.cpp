@@ -94,16 +94,17 @@ constexpr Entree ENTREES[] = {
      false, n1_4, droit, 320.0f, 45.0f, mono, 3500.0f, 180.0f, 60.0f, 60.0f, 20.0f, 30.0f, 25.0f, 0.0f},
 
     // Dub: the loop above 100 % climbs until the saturation holds it; ride the mix or the feedback.
+    // The filters take a little off every pass, so they stay wide enough for the loop to gain.
     {"Dub qui s'emballe", "Feedback au-delà de 100 % : les échos montent jusqu'à la saturation. À doser à la main.",
-     true, n1_4, pointe, 300.0f, 106.0f, pingPong, 4000.0f, 200.0f, 20.0f, 40.0f, 10.0f, 100.0f, 30.0f, -3.0f},
+     true, n1_4, pointe, 300.0f, 108.0f, pingPong, 5000.0f, 100.0f, 20.0f, 40.0f, 10.0f, 100.0f, 30.0f, -3.0f},
 
     // Telephone band: narrow, driven repeats that stay out of the voice's body.
     {"Téléphone", "Des échos serrés dans la bande d'un téléphone, un peu saturés : un effet de voix lointaine.",
-     true, n1_8, droit, 300.0f, 30.0f, mono, 3000.0f, 600.0f, 5.0f, 50.0f, 30.0f, 0.0f, 25.0f, 0.0f},
+     true, n1_8, droit, 300.0f, 30.0f, mono, 3000.0f, 600.0f, 5.0f, 50.0f, 30.0f, 0.0f, 30.0f, 0.0f},
 
     // Leads: eighth-note triplets bouncing, ducked so fast lines stay clean.
     {"Lead en triolets", "Des croches en triolet qui rebondissent autour d'un solo, effacées pendant les traits rapides.",
-     true, n1_8, triolet, 300.0f, 40.0f, pingPong, 8000.0f, 300.0f, 10.0f, 0.0f, 40.0f, 100.0f, 18.0f, 0.0f},
+     true, n1_8, triolet, 300.0f, 40.0f, pingPong, 8000.0f, 300.0f, 10.0f, 0.0f, 40.0f, 100.0f, 22.0f, 0.0f},
 
     // Guitar and synth solos: the dotted quarter lengthens held notes.
     {"Solo à la noire pointée", "La noire pointée des solos de guitare ou de synthé : les notes tenues s'allongent.",

@@ -231,6 +231,10 @@ TEST_F(Reglages, UnFichierRefuseNeChangeRienEtLeDitEnBas)
         EXPECT_EQ(menu().libelle, juce::String::fromUTF8("Ballade à la blanche"));
     }
 
+    // The refusal stays while the message loop runs for a few seconds (busy or not).
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(3000);
+    EXPECT_TRUE(menu().message.isNotEmpty());
+
     // The footer shows the refusal in amber, in place of the auto-setting's message; a later good
     // choice clears it.
     EXPECT_GT(ambreDuPied(), 20);
@@ -241,30 +245,33 @@ TEST_F(Reglages, UnFichierRefuseNeChangeRienEtLeDitEnBas)
 
 TEST_F(Reglages, LEtatNeDoitRienAuxPresets)
 {
-    // Today's block for a fresh instance, byte for byte.
+    // Today's block for a fresh instance, byte for byte (the framework writes the parameters
+    // sorted by ID).
     const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VASTELO><PARAM id=\"sync\" value=\"1.0\"/>"
-        "<PARAM id=\"note\" value=\"3.0\"/><PARAM id=\"rythme\" value=\"0.0\"/>"
-        "<PARAM id=\"temps\" value=\"300.0\"/><PARAM id=\"feedback\" value=\"35.0\"/>"
-        "<PARAM id=\"mode\" value=\"2.0\"/><PARAM id=\"coupeHaut\" value=\"8000.0\"/>"
-        "<PARAM id=\"coupeBas\" value=\"150.0\"/><PARAM id=\"modulation\" value=\"10.0\"/>"
-        "<PARAM id=\"drive\" value=\"0.0\"/><PARAM id=\"ducking\" value=\"0.0\"/>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VASTELO><PARAM id=\"coupeBas\" value=\"150.0\"/>"
+        "<PARAM id=\"coupeHaut\" value=\"8000.0\"/><PARAM id=\"drive\" value=\"0.0\"/>"
+        "<PARAM id=\"ducking\" value=\"0.0\"/><PARAM id=\"feedback\" value=\"35.0\"/>"
         "<PARAM id=\"largeur\" value=\"100.0\"/><PARAM id=\"mix\" value=\"25.0\"/>"
-        "<PARAM id=\"sortie\" value=\"0.0\"/></VASTELO>";
+        "<PARAM id=\"mode\" value=\"2.0\"/><PARAM id=\"modulation\" value=\"10.0\"/>"
+        "<PARAM id=\"note\" value=\"3.0\"/><PARAM id=\"rythme\" value=\"0.0\"/>"
+        "<PARAM id=\"sortie\" value=\"0.0\"/><PARAM id=\"sync\" value=\"1.0\"/>"
+        "<PARAM id=\"temps\" value=\"300.0\"/></VASTELO>";
     juce::MemoryBlock attendu;
     attendu.append("VC2!", 4);
     const auto n = static_cast<std::uint32_t>(xml.size());
     attendu.append(&n, 4);
     attendu.append(xml.data(), xml.size() + 1);
 
+    const auto texte = [](const juce::MemoryBlock& b)
+    { return std::string(static_cast<const char*>(b.getData()), b.getSize()); };
     DelaiProcessor neuf;
-    EXPECT_EQ(hote::HoteTest(neuf).sauver(), attendu);
+    EXPECT_EQ(texte(hote::HoteTest(neuf).sauver()), texte(attendu));
     // This instance's editor is open; a preset chosen, then every value put back: the same bytes.
-    EXPECT_EQ(hote.sauver(), attendu);
+    EXPECT_EQ(texte(hote.sauver()), texte(attendu));
     const auto defauts = valeurs();
     menu().choisir(idUsine("Dub qui s'emballe"));
     for (size_t i = 0; i < IDS.size(); ++i)
         hote.regler(IDS[i], defauts[i]);
-    EXPECT_EQ(hote.sauver(), attendu);
+    EXPECT_EQ(texte(hote.sauver()), texte(attendu));
 }
 } // namespace
