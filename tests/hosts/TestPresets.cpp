@@ -81,18 +81,19 @@ TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
 
 TEST(PresetsHotes, Lv2ChaquePresetDuBundle)
 {
-    // The framework's LV2 host offers the bundle's presets as programs, by their labels.
-    auto liste = hotes::charger(Format::lv2, BPM);
-    ASSERT_NE(liste.plugin, nullptr);
-    juce::StringArray noms;
-    for (int i = 0; i < liste->getNumPrograms(); ++i)
-        noms.add(liste->getProgramName(i));
+    // The framework's LV2 host offers the bundle's presets as programs, by their labels (in an
+    // order of its own, so each instance is asked for the index of the one wanted).
     for (const auto& p : pr::usine())
     {
         SCOPED_TRACE(p.nom.toStdString());
+        auto inst = hotes::charger(Format::lv2, BPM);
+        ASSERT_NE(inst.plugin, nullptr);
+        juce::StringArray noms;
+        for (int i = 0; i < inst->getNumPrograms(); ++i)
+            noms.add(inst->getProgramName(i));
+        EXPECT_EQ(noms.size(), static_cast<int>(pr::usine().size())) << noms.joinIntoString(" | ");
         const int programme = noms.indexOf(p.nom);
         ASSERT_GE(programme, 0) << "not among " << noms.joinIntoString(" | ");
-        auto inst = hotes::charger(Format::lv2, BPM);
         inst->setCurrentProgram(programme);
         verifier(inst, p);
     }

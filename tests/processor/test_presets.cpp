@@ -305,7 +305,10 @@ TEST(FichiersPresets, LesFichiersQuiNeSontPasDesReglagesSontRefuses)
     {
         SCOPED_TRACE(c.nom);
         const auto f = dossier.d.getChildFile(juce::String(c.nom) + pr::EXTENSION);
-        ASSERT_TRUE(f.replaceWithData(c.contenu.data(), c.contenu.size()));
+        // (The framework deletes a file given no bytes: an empty file is created instead.)
+        ASSERT_TRUE(c.contenu.empty() ? f.create().wasOk()
+                                      : f.replaceWithData(c.contenu.data(), c.contenu.size()));
+        ASSERT_TRUE(f.existsAsFile());
         erreur.clear();
         EXPECT_FALSE(pr::lireFichier(f, erreur).has_value());
         EXPECT_TRUE(erreur.startsWith(juce::String::fromUTF8("Réglage refusé : "))) << erreur;
