@@ -63,13 +63,15 @@ inline double tirer(std::uint32_t& etat) noexcept
 template <bool PASSE_HAUT> inline v2d svf(const CoefsSvf& c, v2d& z1, v2d& z2, v2d x0) noexcept
 {
     const v2d y3 = x0 - z2;
-    const v2d y1 = c.a1 * z1 + c.a2 * y3;
-    const v2d y2 = z2 + c.a2 * z1 + c.a3 * y3;
-    z1 = 2.0 * y1 - z1;
-    z2 = 2.0 * y2 - z2;
-    z1 = absolu2(z1) < 1e-30 ? v2d{} : z1; // decayed states are zeroed: no denormals in a silent loop
-    z2 = absolu2(z2) < 1e-30 ? v2d{} : z2;
-    return PASSE_HAUT ? x0 - c.k * y1 - y2 : y2;
+    const v2d a1 = diffuser2(c.a1), a2 = diffuser2(c.a2), a3 = diffuser2(c.a3);
+    const v2d y1 = a1 * z1 + a2 * y3;
+    const v2d y2 = z2 + a2 * z1 + a3 * y3;
+    z1 = diffuser2(2.0) * y1 - z1;
+    z2 = diffuser2(2.0) * y2 - z2;
+    // Decayed states are zeroed: no denormals in a silent loop.
+    z1 = absolu2(z1) < diffuser2(1e-30) ? v2d{} : z1;
+    z2 = absolu2(z2) < diffuser2(1e-30) ? v2d{} : z2;
+    return PASSE_HAUT ? x0 - diffuser2(c.k) * y1 - y2 : y2;
 }
 
 // Appends a group of G stereo pairs after the sums that read it have been formed. The pair k steps
@@ -96,7 +98,7 @@ inline v2d produitLong(const double (&prises)[18][8], double prise0, const doubl
     v8d acc[6] = {};
     for (int g = 0; g < 18; ++g)
         acc[g % 6] += charger8(prises[g]) * charger8(premier - 2 * (4 * g + 4));
-    return sommePaires(((acc[0] + acc[1]) + (acc[2] + acc[3])) + (acc[4] + acc[5])) + prise0 * x;
+    return sommePaires(((acc[0] + acc[1]) + (acc[2] + acc[3])) + (acc[4] + acc[5])) + diffuser2(prise0) * x;
 }
 
 // Σ taps × history over the 31-tap design for two consecutive outputs whose own pairs `n` are not
@@ -120,13 +122,13 @@ inline v4d produitPaires(const double (&prises)[8][8], const double* premier, v4
 inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d ancien, v8d n) noexcept
 {
     v8d acc[2];
-    acc[0] = prises[0] * n;
-    acc[1] = prises[1] * __builtin_shufflevector(ancien, n, 6, 7, 8, 9, 10, 11, 12, 13);
-    acc[0] += prises[2] * __builtin_shufflevector(ancien, n, 4, 5, 6, 7, 8, 9, 10, 11);
-    acc[1] += prises[3] * __builtin_shufflevector(ancien, n, 2, 3, 4, 5, 6, 7, 8, 9);
-    acc[0] += prises[4] * ancien;
+    acc[0] = diffuser(prises[0]) * n;
+    acc[1] = diffuser(prises[1]) * __builtin_shufflevector(ancien, n, 6, 7, 8, 9, 10, 11, 12, 13);
+    acc[0] += diffuser(prises[2]) * __builtin_shufflevector(ancien, n, 4, 5, 6, 7, 8, 9, 10, 11);
+    acc[1] += diffuser(prises[3]) * __builtin_shufflevector(ancien, n, 2, 3, 4, 5, 6, 7, 8, 9);
+    acc[0] += diffuser(prises[4]) * ancien;
     for (int k = 5; k < 10; ++k)
-        acc[k & 1] += prises[k] * charger8(premier - 2 * k);
+        acc[k & 1] += diffuser(prises[k]) * charger8(premier - 2 * k);
     return acc[0] + acc[1];
 }
 
@@ -135,7 +137,7 @@ inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d a
 inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
 {
     constexpr double INVERSE_PLAFOND = 1.0 / PLAFOND_SATURATION;
-    const v8d u = gain * v;
+    const v8d u = diffuser(gain) * v;
     const v8d w = u * INVERSE_PLAFOND;
     const v8d w2 = w * w;
     const v8d t = w2 * w2;
@@ -166,8 +168,8 @@ inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexce
     }
     else
         y = u / racine(racine(t + 1.0));
-    if (drive > 0.0) y += drive * (PLAFOND_SATURATION * tanh8(w) - y);
-    return y * inverseGain;
+    if (drive > 0.0) y += diffuser(drive) * (PLAFOND_SATURATION * tanh8(w) - y);
+    return y * diffuser(inverseGain);
 }
 
 // One base-rate sample of each line through the 8× saturation, LATENCE_SURECH samples late.
@@ -202,7 +204,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     const int p8 = premierLibre<16, 4>(s.bas8Premier, s.compteur);
     const double* r8 = s.bas8Premier.v + 2 * (p8 + 16);
     const v8d quatre = produitCourt(P.bas8, r8, charger8(r8 - 2 * 4), premiers4) +
-                       0.5 * charger8(s.bas8Second.v + 2 * (p8 + 16) - 2 * 5);
+                       diffuser(0.5) * charger8(s.bas8Second.v + 2 * (p8 + 16) - 2 * 5);
     pousser(s.bas8Premier, p8, premiers4);
     pousser(s.bas8Second, p8, seconds4);
 
@@ -212,7 +214,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     const int p4f = premierLibre<16, 2>(s.bas4Premier, s.compteur);
     const int p4g = premierLibre<32, 2>(s.bas4Second, s.compteur);
     const v4d deux = produitPaires(P.bas4, s.bas4Second.v + 2 * (p4g + 32), quatreSeconds) +
-                     0.5 * charger4(s.bas4Premier.v + 2 * (p4f + 16) - 2 * 7);
+                     diffuser4(0.5) * charger4(s.bas4Premier.v + 2 * (p4f + 16) - 2 * 7);
     pousser(s.bas4Premier, p4f, quatrePremiers);
     pousser(s.bas4Second, p4g, quatreSeconds);
 
@@ -220,7 +222,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     const int p2f = premierLibre<64, 1>(s.bas2Premier, s.compteur);
     const int p2g = premierLibre<128, 1>(s.bas2Second, s.compteur);
     const v2d sortie = produitLong(P.bas2, P.bas2Premiere, s.bas2Second.v + 2 * (p2g + 128), haute(deux)) +
-                       0.5 * charger2(s.bas2Premier.v + 2 * (p2f + 64) - 2 * 34);
+                       diffuser2(0.5) * charger2(s.bas2Premier.v + 2 * (p2f + 64) - 2 * 34);
     pousser(s.bas2Premier, p2f, basse(deux));
     pousser(s.bas2Second, p2g, haute(deux));
     ++s.compteur;
@@ -241,8 +243,9 @@ inline double lire16(const float* ligne, int masque, int ecriture, const double*
     const double* k0 = noyau + rang * NOYAU_PRISES;
     const double* dk = ecarts + rang * NOYAU_PRISES;
     const float* x = ligne + ((ecriture - entier - 8) & masque);
-    const v8d s = (charger8(k0) + t * charger8(dk)) * chargerFlottants(x) +
-                  (charger8(k0 + 8) + t * charger8(dk + 8)) * chargerFlottants(x + 8);
+    const v8d tt = diffuser(t);
+    const v8d s = (charger8(k0) + tt * charger8(dk)) * chargerFlottants(x) +
+                  (charger8(k0 + 8) + tt * charger8(dk + 8)) * chargerFlottants(x + 8);
     return somme(s);
 }
 } // namespace

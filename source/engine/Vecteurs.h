@@ -61,9 +61,25 @@ inline void stocker(double* p, v2d v) noexcept
     std::memcpy(p, &v, sizeof v);
 }
 
+// Every lane set to x. Always written out lane by lane: GCC lowers a scalar operand of a vector wider
+// than the target's registers (v8d under AVX2 or SSE2, v4d under SSE2) through eight stores to the
+// stack and overlapping reloads, which stall on store forwarding; this form becomes one broadcast.
+// So the engine's vector code never mixes a scalar into a vector operation: it broadcasts first.
 inline v8d diffuser(double x) noexcept
 {
-    return v8d{} + x;
+    return v8d{x, x, x, x, x, x, x, x};
+}
+inline v4d diffuser4(double x) noexcept
+{
+    return v4d{x, x, x, x};
+}
+inline v2d diffuser2(double x) noexcept
+{
+    return v2d{x, x};
+}
+inline v8l diffuserEntier(std::int64_t x) noexcept
+{
+    return v8l{x, x, x, x, x, x, x, x};
 }
 
 inline v4d basse(v8d v) noexcept
@@ -106,17 +122,17 @@ inline v8d racine(v8d v) noexcept
 
 inline v8d absolu(v8d v) noexcept
 {
-    return (v8d)((v8l)v & (v8l{} + INT64_MAX));
+    return (v8d)((v8l)v & diffuserEntier(INT64_MAX));
 }
 
 inline v2d absolu2(v2d v) noexcept
 {
-    return (v2d)((v2l)v & (v2l{} + INT64_MAX));
+    return (v2d)((v2l)v & v2l{INT64_MAX, INT64_MAX});
 }
 
 inline v8d signeDe(v8d magnitude, v8d signe) noexcept
 {
-    return (v8d)((v8l)magnitude | ((v8l)signe & (v8l{} + INT64_MIN)));
+    return (v8d)((v8l)magnitude | ((v8l)signe & diffuserEntier(INT64_MIN)));
 }
 
 inline v8d minimum(v8d a, v8d b) noexcept
@@ -142,15 +158,16 @@ inline bool toutesInferieures(v8d v, double seuil) noexcept
 constexpr double DECALAGE = 6755399441055744.0; // 1.5 × 2^52
 inline v8l arrondir(v8d x, v8d& n) noexcept
 {
-    const v8d k = x + DECALAGE;
-    n = k - DECALAGE;
-    return (v8l)k - (v8l)diffuser(DECALAGE);
+    const v8d decalage = diffuser(DECALAGE);
+    const v8d k = x + decalage;
+    n = k - decalage;
+    return (v8l)k - (v8l)decalage;
 }
 
 // 2^n for integer lanes -1022 <= n <= 1023, built directly in the exponent field.
 inline v8d deuxPuissance(v8l n) noexcept
 {
-    return (v8d)((n + 1023) << 52);
+    return (v8d)((n + diffuserEntier(1023)) << diffuserEntier(52));
 }
 
 // Taylor polynomial of e^r - 1 for |r| <= ln 2 / 2, through r^13 (the next term is below 4e-18 of r).
