@@ -132,47 +132,60 @@ inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d a
     return acc[0] + acc[1];
 }
 
-// The saturation curve (Surech.h) on eight 8× samples. Multiplying by the reciprocals of the ceiling
-// and of the gain instead of dividing changes the last bit at most.
-inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
+// (1 + t)^(-1/4) × u by two square roots and a division, for louder signals. Out of line, through
+// memory: GCC merges a vector wider than the registers (v8d under AVX2 or SSE2) that two branches
+// assign through the stack in 64-bit pieces, which costs more than the call.
+[[gnu::noinline]] void diviserRacineQuatrieme(const double* u, const double* t, double* y) noexcept
+{
+    stocker(y, charger8(u) / racine(racine(charger8(t) + diffuser(1.0))));
+}
+
+// The saturation curve (Surech.h) on eight 8× samples; AVEC_DRIVE when the drive is above 0 (the
+// blend toward tanh). Multiplying by the reciprocals of the ceiling and of the gain instead of
+// dividing changes the last bit at most.
+template <bool AVEC_DRIVE> inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
 {
     constexpr double INVERSE_PLAFOND = 1.0 / PLAFOND_SATURATION;
     const v8d u = diffuser(gain) * v;
     const v8d w = u * INVERSE_PLAFOND;
     const v8d w2 = w * w;
     const v8d t = w2 * w2;
-    v8d y;
-    if (toutesInferieures(t, 0.03))
+    // Quiet signals (|w| < 0.41, the usual case): (1 + t)^(-1/4) by its binomial series through t^11,
+    // whose remainder is below 1e-19, instead of two square roots and a division.
+    constexpr double B[12] = {1.0,
+                              -0.25,
+                              0.15625,
+                              -0.1171875,
+                              0.09521484375,
+                              -0.0809326171875,
+                              0.0708160400390625,
+                              -0.06322860717773438,
+                              0.05730092525482178,
+                              -0.052525848150253296,
+                              0.0485864095389843,
+                              -0.045273699797689915};
+    // Estrin's scheme: four levels of multiply-adds instead of eleven in a row.
+    const v8d t2 = t * t;
+    const v8d t4 = t2 * t2;
+    const v8d s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
+                  t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
+                        t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
+    alignas(64) double y[8];
+    stocker(y, u * s);
+    if (!toutesInferieures(t, 0.03))
     {
-        // Quiet signals (|w| < 0.41, the usual case): (1 + t)^(-1/4) by its binomial series through
-        // t^11, whose remainder is below 1e-19, instead of two square roots and a division.
-        constexpr double B[12] = {1.0,
-                                  -0.25,
-                                  0.15625,
-                                  -0.1171875,
-                                  0.09521484375,
-                                  -0.0809326171875,
-                                  0.0708160400390625,
-                                  -0.06322860717773438,
-                                  0.05730092525482178,
-                                  -0.052525848150253296,
-                                  0.0485864095389843,
-                                  -0.045273699797689915};
-        // Estrin's scheme: four levels of multiply-adds instead of eleven in a row.
-        const v8d t2 = t * t;
-        const v8d t4 = t2 * t2;
-        const v8d s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
-                      t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
-                            t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
-        y = u * s;
+        alignas(64) double tampons[2][8];
+        stocker(tampons[0], u);
+        stocker(tampons[1], t);
+        diviserRacineQuatrieme(tampons[0], tampons[1], y);
     }
-    else
-        y = u / racine(racine(t + 1.0));
-    if (drive > 0.0) y += diffuser(drive) * (PLAFOND_SATURATION * tanh8(w) - y);
-    return y * diffuser(inverseGain);
+    v8d r = charger8(y);
+    if constexpr (AVEC_DRIVE) r += diffuser(drive) * (PLAFOND_SATURATION * tanh8(w) - r);
+    return r * diffuser(inverseGain);
 }
 
 // One base-rate sample of each line through the 8× saturation, LATENCE_SURECH samples late.
+template <bool AVEC_DRIVE>
 inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double drive, double gain,
                          double inverseGain) noexcept
 {
@@ -184,7 +197,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     pousser(s.haut1, p1, x);
 
     // 2× → 4×, both 2× samples at once: outputs (first, delayed) of each, in time order.
-    const v4d n2 = v4d{a0[0], a0[1], a1[0], a1[1]};
+    const v4d n2 = __builtin_shufflevector(a0, a1, 0, 1, 2, 3);
     const int p2 = premierLibre<32, 2>(s.haut2, s.compteur);
     const double* r2 = s.haut2.v + 2 * (p2 + 32);
     const v4d premiers2 = produitPaires(P.haut2, r2, n2);
@@ -196,8 +209,9 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     const int p4 = premierLibre<16, 4>(s.haut4, s.compteur);
     const double* r4 = s.haut4.v + 2 * (p4 + 16);
     const v8d ancien4 = charger8(r4 - 2 * 4);
-    const v8d premiers4 = saturer8(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
-    const v8d seconds4 = saturer8(ancien4, drive, gain, inverseGain);
+    const v8d premiers4 =
+        saturer8<AVEC_DRIVE>(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
+    const v8d seconds4 = saturer8<AVEC_DRIVE>(ancien4, drive, gain, inverseGain);
     pousser(s.haut4, p4, q);
 
     // 8× → 4×: side taps on the first of each pair, centre five steps back on the second.
@@ -406,6 +420,12 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         v2d entree;
         double drive, gain, inverseGain;
     } attente{};
+    // The drive decides once per sample which curve runs, outside the vector code (see saturer8).
+    auto saturer = [&](const Attente& e) noexcept
+    {
+        return e.drive > 0.0 ? saturerStereo<true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
+                             : saturerStereo<false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
+    };
     bool enAttente = false;
     double gainAttente = 1.0;
     double inverseAttente = 1.0;
@@ -485,9 +505,7 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         // in the slot behind the write index, which no read reaches before the next sample (reads stay
         // at least 9 samples back, so their last tap is 2 behind). Placed so, the two chains of work are
         // independent and the processor overlaps them.
-        if (enAttente)
-            ecrire(saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain,
-                                 attente.inverseGain));
+        if (enAttente) ecrire(saturer(attente));
         if (gainDrive != gainAttente)
         {
             gainAttente = gainDrive;
@@ -539,9 +557,7 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         }
         if (acces.traceDucking != nullptr) acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
     }
-    if (enAttente)
-        ecrire(
-            saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain, attente.inverseGain));
+    if (enAttente) ecrire(saturer(attente));
     etatsBas[0] = {bas1[0], bas2[0]};
     etatsBas[1] = {bas1[1], bas2[1]};
     etatsHaut[0] = {haut1[0], haut2[0]};

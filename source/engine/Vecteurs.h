@@ -112,6 +112,45 @@ inline double somme(v8d v) noexcept
     return p[0] + p[1];
 }
 
+// The bits of a vector of doubles as 64-bit integers and back. A plain cast does the same, but GCC
+// converts a vector wider than the registers through the stack in 64-bit pieces; going through halves
+// the width of a register keeps it in registers (a no-op where the whole vector fits one register).
+inline v4l enBits(v4d v) noexcept
+{
+#if defined(__AVX__)
+    return (v4l)v;
+#else
+    return __builtin_shufflevector((v2l)basse(v), (v2l)haute(v), 0, 1, 2, 3);
+#endif
+}
+inline v4d enDoubles(v4l v) noexcept
+{
+#if defined(__AVX__)
+    return (v4d)v;
+#else
+    return __builtin_shufflevector((v2d)__builtin_shufflevector(v, v, 0, 1),
+                                   (v2d)__builtin_shufflevector(v, v, 2, 3), 0, 1, 2, 3);
+#endif
+}
+inline v8l enBits(v8d v) noexcept
+{
+#if defined(__AVX512F__)
+    return (v8l)v;
+#else
+    return __builtin_shufflevector(enBits(basse(v)), enBits(haute(v)), 0, 1, 2, 3, 4, 5, 6, 7);
+#endif
+}
+inline v8d enDoubles(v8l v) noexcept
+{
+#if defined(__AVX512F__)
+    return (v8d)v;
+#else
+    return __builtin_shufflevector(enDoubles(__builtin_shufflevector(v, v, 0, 1, 2, 3)),
+                                   enDoubles(__builtin_shufflevector(v, v, 4, 5, 6, 7)), 0, 1, 2, 3, 4, 5, 6,
+                                   7);
+#endif
+}
+
 inline v8d racine(v8d v) noexcept
 {
     v8d r;
@@ -122,7 +161,7 @@ inline v8d racine(v8d v) noexcept
 
 inline v8d absolu(v8d v) noexcept
 {
-    return (v8d)((v8l)v & diffuserEntier(INT64_MAX));
+    return enDoubles(enBits(v) & diffuserEntier(INT64_MAX));
 }
 
 inline v2d absolu2(v2d v) noexcept
@@ -132,7 +171,7 @@ inline v2d absolu2(v2d v) noexcept
 
 inline v8d signeDe(v8d magnitude, v8d signe) noexcept
 {
-    return (v8d)((v8l)magnitude | ((v8l)signe & diffuserEntier(INT64_MIN)));
+    return enDoubles(enBits(magnitude) | (enBits(signe) & diffuserEntier(INT64_MIN)));
 }
 
 inline v8d minimum(v8d a, v8d b) noexcept
@@ -161,13 +200,13 @@ inline v8l arrondir(v8d x, v8d& n) noexcept
     const v8d decalage = diffuser(DECALAGE);
     const v8d k = x + decalage;
     n = k - decalage;
-    return (v8l)k - (v8l)decalage;
+    return enBits(k) - enBits(decalage);
 }
 
 // 2^n for integer lanes -1022 <= n <= 1023, built directly in the exponent field.
 inline v8d deuxPuissance(v8l n) noexcept
 {
-    return (v8d)((n + diffuserEntier(1023)) << diffuserEntier(52));
+    return enDoubles((n + diffuserEntier(1023)) << diffuserEntier(52));
 }
 
 // Taylor polynomial of e^r - 1 for |r| <= ln 2 / 2, through r^13 (the next term is below 4e-18 of r).
