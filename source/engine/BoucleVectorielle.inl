@@ -39,6 +39,10 @@ inline double borne(double v, double bas, double haut) noexcept
 {
     return v < bas ? bas : (haut < v ? haut : v);
 }
+inline v2d maximum2(v2d a, v2d b) noexcept
+{
+    return a > b ? a : b;
+}
 inline double fini(double x) noexcept
 {
     return __builtin_isfinite(x) ? x : 0.0;
@@ -264,15 +268,14 @@ inline double lire16(const float* ligne, int masque, int ecriture, const double*
 }
 } // namespace
 
-template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acces, int debut, int n) noexcept
+// 1. The ducking chain over a slice: depth and echo gain at every sample. The amount glides exactly as
+//    `avancer` moves it (and stays put once on its target), so it is followed here on a copy.
+template <int JEU, bool STEREO> void Moteur::duckingTranche(const Acces& acces, int debut, int n) noexcept
 {
-    double* const act = acces.actuel;
+    const double* const act = acces.actuel;
     const double* const cib = acces.cible;
-    float* const gauche = acces.gauche + debut;
-    float* const droite = acces.droite + debut;
-
-    // 1. Ducking over the slice. The amount glides exactly as `avancer` moves it (and stays put once on
-    //    its target), so it is followed here on a copy.
+    const float* const gauche = acces.gauche + debut;
+    const float* const droite = acces.droite + debut;
     if (act[DUCKING] > 0.0 || cib[DUCKING] > 0.0 || profondeurDb > 0.0)
     {
         double quantite = act[DUCKING];
@@ -328,10 +331,12 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             gainsDucking[i] = 1.0;
         }
     }
+}
 
-    // 2. Oscillators and random drift, always running; their shapes only when some modulation may
-    //    sound in this slice (the depth glides monotonically from its current value to its target).
-    const bool moduler = act[MODULATION] > 0.0 || cib[MODULATION] > 0.0;
+// 2. The oscillators and the random drift over a slice, always running; their shapes (offsets per unit
+//    of depth) only when `moduler`.
+template <int JEU> void Moteur::oscillateursTranche(int n, bool moduler) noexcept
+{
     for (int i0 = 0; i0 < n; i0 += 8)
     {
         double wow[8] = {}, flutterG[8] = {}, flutterD[8] = {}, segment[8] = {};
@@ -393,6 +398,19 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             formesD[i0 + j] = fD[j];
         }
     }
+}
+
+template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acces, int debut, int n) noexcept
+{
+    double* const act = acces.actuel;
+    const double* const cib = acces.cible;
+    float* const gauche = acces.gauche + debut;
+    float* const droite = acces.droite + debut;
+
+    duckingTranche<JEU, STEREO>(acces, debut, n);
+    // Shapes only when some modulation may sound in this slice (the depth glides monotonically from its
+    // current value to its target).
+    oscillateursTranche<JEU>(n, act[MODULATION] > 0.0 || cib[MODULATION] > 0.0);
 
     // 3. The loop.
     const double lectureMax = masque - 32;
@@ -402,8 +420,15 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     auto lire = [&](const float* ligne, double r) noexcept
     { return lire16(ligne, masque, ecriture, acces.noyau, acces.ecartsNoyau, borne(r, 9.0, lectureMax)); };
     // Writes a saturated pair in the slot before the write index (and its mirror after the line).
-    auto ecrire = [&](v2d sat) noexcept
+    // Also counts how long the loop has held nothing above SEUIL_BOUCLE, in what enters the saturation
+    // and in what it writes (Repos.cpp decides from it when a slice may rest).
+    auto ecrire = [&](v2d sat, v2d entree) noexcept
     {
+        const v2d plusGrand = maximum2(absolu2(sat), absolu2(entree));
+        if (plusGrand[0] < SEUIL_BOUCLE && plusGrand[1] < SEUIL_BOUCLE)
+            calme += calme < CALME_MAX ? 1 : 0;
+        else
+            calme = 0;
         const int slot = (ecriture - 1) & masque;
         const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
         const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
@@ -505,7 +530,7 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         // in the slot behind the write index, which no read reaches before the next sample (reads stay
         // at least 9 samples back, so their last tap is 2 behind). Placed so, the two chains of work are
         // independent and the processor overlaps them.
-        if (enAttente) ecrire(saturer(attente));
+        if (enAttente) ecrire(saturer(attente), attente.entree);
         if (gainDrive != gainAttente)
         {
             gainAttente = gainDrive;
@@ -557,13 +582,70 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         }
         if (acces.traceDucking != nullptr) acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
     }
-    if (enAttente) ecrire(saturer(attente));
+    if (enAttente) ecrire(saturer(attente), attente.entree);
     etatsBas[0] = {bas1[0], bas2[0]};
     etatsBas[1] = {bas1[1], bas2[1]};
     etatsHaut[0] = {haut1[0], haut2[0]};
     etatsHaut[1] = {haut1[1], haut2[1]};
 }
 
+// A slice at rest (Repos.cpp): the loop holds nothing above SEUIL_BOUCLE and the input nothing above
+// SEUIL_ENTREE, so the echoes are silent. What the full loop would do that can still be heard or seen
+// runs as it would: the ducking chain, the oscillators and the random drift (so the wow is where it
+// would be when sound returns), the dry signal through the mix and output gains, the traces. The
+// lines receive the silence the loop would have written (below 1e-20 it writes exact zeros).
+template <int JEU, bool STEREO> void Moteur::boucleRepos(const Acces& acces, int debut, int n) noexcept
+{
+    duckingTranche<JEU, STEREO>(acces, debut, n);
+    oscillateursTranche<JEU>(n, false);
+
+    const double* const act = acces.actuel; // settled: the slice only rests when nothing glides
+    float* const gauche = acces.gauche + debut;
+    float* const droite = acces.droite + debut;
+    const double mx = act[MIX];
+    const double gainEcho = minimum(2.0 * mx, 1.0);
+    const double gainSec = minimum(2.0 * (1.0 - mx), 1.0);
+    const double gainSortie = act[GAIN];
+    // The full loop adds the (zero) echo term when its gain is not 0, which turns a -0 into +0.
+    const double echo = gainEcho != 0.0 ? 0.0 : -0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        double outL = gainSec * static_cast<double>(gauche[i]) + echo;
+        if (gainSortie != 1.0) outL *= gainSortie;
+        gauche[i] = static_cast<float>(outL);
+        if constexpr (STEREO)
+        {
+            double outR = gainSec * static_cast<double>(droite[i]) + echo;
+            if (gainSortie != 1.0) outR *= gainSortie;
+            droite[i] = static_cast<float>(outR);
+        }
+    }
+    if (acces.traceNiveau != nullptr)
+        for (int i = 0; i < n; ++i)
+            acces.traceNiveau[debut + i] = 0.0f;
+    if (acces.traceDucking != nullptr)
+        for (int i = 0; i < n; ++i)
+            acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
+
+    // Slots ecriture … ecriture + n - 1, and their mirrors after the end of the lines.
+    const int longueur = masque + 1;
+    for (int i = 0; i < n; ++i)
+    {
+        const int slot = (ecriture + i) & masque;
+        acces.ligneG[slot] = 0.0f;
+        acces.ligneD[slot] = 0.0f;
+        if (slot < MIROIR)
+        {
+            acces.ligneG[slot + longueur] = 0.0f;
+            acces.ligneD[slot + longueur] = 0.0f;
+        }
+    }
+    ecriture = (ecriture + n) & masque;
+    calme = calme < CALME_MAX - n ? calme + n : CALME_MAX;
+}
+
+template void Moteur::boucleRepos<JEU_BOUCLE, true>(const Acces&, int, int) noexcept;
+template void Moteur::boucleRepos<JEU_BOUCLE, false>(const Acces&, int, int) noexcept;
 template void Moteur::boucleVectorielle<JEU_BOUCLE, true>(const Acces&, int, int) noexcept;
 template void Moteur::boucleVectorielle<JEU_BOUCLE, false>(const Acces&, int, int) noexcept;
 } // namespace delai

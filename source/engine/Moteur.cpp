@@ -108,6 +108,8 @@ void Moteur::vider() noexcept
     profondeurDb = 0.0;
     enMouvement = false;
     premier = true;
+    calme = CALME_MAX; // everything is zero: the loop is silent
+    auRepos = false;
     duckingActuelDb.store(0.0f, std::memory_order_relaxed);
 }
 
