@@ -111,10 +111,10 @@ inline v4d produitPaires(const double (&prises)[8][8], const double* premier, v4
 {
     static constexpr int PAS[8] = {2, 3, 6, 7, 10, 11, 14, 15};
     const v8d ancien = charger8(premier - 2 * 4); // the four instants before the outputs
-    const v8d nn = __builtin_shufflevector(n, n, 0, 1, 2, 3, 0, 1, 2, 3);
+    const v8d nn = joindre(paire<0>(n), paire<1>(n), paire<0>(n), paire<1>(n));
     v8d acc[2];
-    acc[0] = charger8(prises[0]) * __builtin_shufflevector(ancien, nn, 4, 5, 6, 7, 8, 9, 10, 11);
-    acc[1] = charger8(prises[1]) * __builtin_shufflevector(ancien, nn, 2, 3, 4, 5, 6, 7, 8, 9);
+    acc[0] = charger8(prises[0]) * decaler<2>(ancien, nn);
+    acc[1] = charger8(prises[1]) * decaler<1>(ancien, nn);
     for (int i = 2; i < 8; ++i)
         acc[i & 1] += charger8(prises[i]) * charger8(premier - 2 * PAS[i]);
     const v8d s = acc[0] + acc[1];
@@ -127,69 +127,67 @@ inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d a
 {
     v8d acc[2];
     acc[0] = diffuser(prises[0]) * n;
-    acc[1] = diffuser(prises[1]) * __builtin_shufflevector(ancien, n, 6, 7, 8, 9, 10, 11, 12, 13);
-    acc[0] += diffuser(prises[2]) * __builtin_shufflevector(ancien, n, 4, 5, 6, 7, 8, 9, 10, 11);
-    acc[1] += diffuser(prises[3]) * __builtin_shufflevector(ancien, n, 2, 3, 4, 5, 6, 7, 8, 9);
+    acc[1] = diffuser(prises[1]) * decaler<3>(ancien, n);
+    acc[0] += diffuser(prises[2]) * decaler<2>(ancien, n);
+    acc[1] += diffuser(prises[3]) * decaler<1>(ancien, n);
     acc[0] += diffuser(prises[4]) * ancien;
     for (int k = 5; k < 10; ++k)
         acc[k & 1] += diffuser(prises[k]) * charger8(premier - 2 * k);
     return acc[0] + acc[1];
 }
 
-// (1 + t)^(-1/4) × u by two square roots and a division, for louder signals. Out of line, through
-// memory: GCC merges a vector wider than the registers (v8d under AVX2 or SSE2) that two branches
-// assign through the stack in 64-bit pieces, which costs more than the call.
-[[gnu::noinline]] void diviserRacineQuatrieme(const double* u, const double* t, double* y) noexcept
-{
-    stocker(y, charger8(u) / racine(racine(charger8(t) + diffuser(1.0))));
-}
-
-// The saturation curve (Surech.h) on eight 8× samples; AVEC_DRIVE when the drive is above 0 (the
-// blend toward tanh). Multiplying by the reciprocals of the ceiling and of the gain instead of
-// dividing changes the last bit at most.
-template <bool AVEC_DRIVE> inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
+// The saturation curve (Surech.h) on eight 8× samples. SERIE when the loop knows every value is quiet
+// (|w| < 0.4, see `depuisFort`; with AVX-512 the values themselves are tested): (1 + t)^(-1/4) by its
+// binomial series through t^11, whose remainder is below 1e-19, instead of two square roots and a division.
+// AVEC_DRIVE when the drive is above 0 (the blend toward tanh). Both are decided per sample outside the
+// vector code: GCC merges a v8d that two branches assign (under AVX2 or SSE2, where it spans several
+// registers) through the stack in 64-bit pieces. Multiplying by the reciprocals of the ceiling and of the
+// gain instead of dividing changes the last bit at most.
+template <bool SERIE, bool AVEC_DRIVE>
+inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
 {
     constexpr double INVERSE_PLAFOND = 1.0 / PLAFOND_SATURATION;
     const v8d u = diffuser(gain) * v;
     const v8d w = u * INVERSE_PLAFOND;
     const v8d w2 = w * w;
     const v8d t = w2 * w2;
-    // Quiet signals (|w| < 0.41, the usual case): (1 + t)^(-1/4) by its binomial series through t^11,
-    // whose remainder is below 1e-19, instead of two square roots and a division.
-    constexpr double B[12] = {1.0,
-                              -0.25,
-                              0.15625,
-                              -0.1171875,
-                              0.09521484375,
-                              -0.0809326171875,
-                              0.0708160400390625,
-                              -0.06322860717773438,
-                              0.05730092525482178,
-                              -0.052525848150253296,
-                              0.0485864095389843,
-                              -0.045273699797689915};
-    // Estrin's scheme: four levels of multiply-adds instead of eleven in a row.
-    const v8d t2 = t * t;
-    const v8d t4 = t2 * t2;
-    const v8d s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
-                  t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
-                        t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
-    alignas(64) double y[8];
-    stocker(y, u * s);
-    if (!toutesInferieures(t, 0.03))
+    v8d r;
+#if JEU_BOUCLE == 2
+    // A v8d is one register here: merging after a test of the actual values costs nothing, and the
+    // series serves every group of quiet values.
+    if (toutesInferieures(t, 0.03))
+#else
+    if constexpr (SERIE)
+#endif
     {
-        alignas(64) double tampons[2][8];
-        stocker(tampons[0], u);
-        stocker(tampons[1], t);
-        diviserRacineQuatrieme(tampons[0], tampons[1], y);
+        constexpr double B[12] = {1.0,
+                                  -0.25,
+                                  0.15625,
+                                  -0.1171875,
+                                  0.09521484375,
+                                  -0.0809326171875,
+                                  0.0708160400390625,
+                                  -0.06322860717773438,
+                                  0.05730092525482178,
+                                  -0.052525848150253296,
+                                  0.0485864095389843,
+                                  -0.045273699797689915};
+        // Estrin's scheme: four levels of multiply-adds instead of eleven in a row.
+        const v8d t2 = t * t;
+        const v8d t4 = t2 * t2;
+        const v8d s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
+                      t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
+                            t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
+        r = u * s;
     }
-    v8d r = charger8(y);
+    else
+        r = u / racine(racine(t + diffuser(1.0)));
     if constexpr (AVEC_DRIVE) r += diffuser(drive) * (PLAFOND_SATURATION * tanh8(w) - r);
     return r * diffuser(inverseGain);
 }
 
 // One base-rate sample of each line through the 8× saturation, LATENCE_SURECH samples late.
-template <bool AVEC_DRIVE>
+template <bool SERIE, bool AVEC_DRIVE>
 inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double drive, double gain,
                          double inverseGain) noexcept
 {
@@ -207,15 +205,15 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     const v4d premiers2 = produitPaires(P.haut2, r2, n2);
     const v4d seconds2 = charger4(r2 - 2 * 7);
     pousser(s.haut2, p2, n2);
-    const v8d q = __builtin_shufflevector(premiers2, seconds2, 0, 1, 4, 5, 2, 3, 6, 7);
+    const v8d q = joindre(paire<0>(premiers2), paire<0>(seconds2), paire<1>(premiers2), paire<1>(seconds2));
 
     // 4× → 8×, all four 4× samples at once, then the curve on the eight 8× samples.
     const int p4 = premierLibre<16, 4>(s.haut4, s.compteur);
     const double* r4 = s.haut4.v + 2 * (p4 + 16);
     const v8d ancien4 = charger8(r4 - 2 * 4);
     const v8d premiers4 =
-        saturer8<AVEC_DRIVE>(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
-    const v8d seconds4 = saturer8<AVEC_DRIVE>(ancien4, drive, gain, inverseGain);
+        saturer8<SERIE, AVEC_DRIVE>(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
+    const v8d seconds4 = saturer8<SERIE, AVEC_DRIVE>(ancien4, drive, gain, inverseGain);
     pousser(s.haut4, p4, q);
 
     // 8× → 4×: side taps on the first of each pair, centre five steps back on the second.
@@ -227,8 +225,8 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     pousser(s.bas8Second, p8, seconds4);
 
     // 4× → 2×: side taps on the second of each pair, centre seven steps back on the first.
-    const v4d quatrePremiers = __builtin_shufflevector(quatre, quatre, 0, 1, 4, 5);
-    const v4d quatreSeconds = __builtin_shufflevector(quatre, quatre, 2, 3, 6, 7);
+    const v4d quatrePremiers = joindre(paire<0>(quatre), paire<2>(quatre));
+    const v4d quatreSeconds = joindre(paire<1>(quatre), paire<3>(quatre));
     const int p4f = premierLibre<16, 2>(s.bas4Premier, s.compteur);
     const int p4g = premierLibre<32, 2>(s.bas4Second, s.compteur);
     const v4d deux = produitPaires(P.bas4, s.bas4Second.v + 2 * (p4g + 32), quatreSeconds) +
@@ -444,12 +442,18 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     {
         v2d entree;
         double drive, gain, inverseGain;
+        bool serie;
     } attente{};
-    // The drive decides once per sample which curve runs, outside the vector code (see saturer8).
+    // Which curve runs is decided once per sample, outside the vector code (see saturer8).
     auto saturer = [&](const Attente& e) noexcept
     {
-        return e.drive > 0.0 ? saturerStereo<true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
-                             : saturerStereo<false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
+        if (e.serie)
+            return e.drive > 0.0
+                       ? saturerStereo<true, true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
+                       : saturerStereo<true, false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
+        return e.drive > 0.0
+                   ? saturerStereo<false, true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
+                   : saturerStereo<false, false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
     };
     bool enAttente = false;
     double gainAttente = 1.0;
@@ -536,7 +540,17 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             gainAttente = gainDrive;
             inverseAttente = 1.0 / gainDrive;
         }
-        attente = {filtre, act[DRIVE], gainDrive, inverseAttente};
+        // Every 8× value the curve will see over the next samples comes from the inputs of the last
+        // FENETRE_SERIE samples, amplified at most by the interpolators' gain; while all of them, at the
+        // drive gain now in force, stay below 0.4 of the ceiling, the series is exact to double precision.
+        if (gainDrive > gainVu) depuisFort = 0; // a higher gain than the window was checked at
+        gainVu = gainDrive;
+        const v2d crete = absolu2(filtre);
+        if (maximum(crete[0], crete[1]) * gainDrive * gainCreteSurech < 0.4 * PLAFOND_SATURATION)
+            depuisFort += depuisFort < FENETRE_SERIE ? 1 : 0;
+        else
+            depuisFort = 0;
+        attente = {filtre, act[DRIVE], gainDrive, inverseAttente, depuisFort >= FENETRE_SERIE};
         enAttente = true;
         ecriture = (ecriture + 1) & masque;
 

@@ -212,6 +212,15 @@ class Moteur
     double profondeurDb = 0.0;
     double coefEnvAttaque = 1.0, coefEnvRelache = 1.0, coefProfAttaque = 1.0, coefProfRelache = 1.0;
 
+    // Saturation: how many samples in a row have entered it quiet enough for the series form of the
+    // curve (capped at FENETRE_SERIE, which covers every history the curve's inputs come from), the
+    // drive gain they were checked at, and the largest gain of the interpolators from the base rate
+    // to 8× (sum of the magnitudes of their taps).
+    static constexpr int FENETRE_SERIE = 160;
+    int depuisFort = 0;
+    double gainVu = 1.0;
+    double gainCreteSurech = 1.0;
+
     // Samples since the loop last held something above SEUIL_BOUCLE (capped at CALME_MAX).
     int calme = CALME_MAX;
     bool auRepos = false;

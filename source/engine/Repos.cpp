@@ -44,6 +44,7 @@ bool Moteur::peutReposer(const Acces& acces, bool stereo, int debut, int n) noex
         etatsHaut = {};
         etatsBas = {};
         viderSurechStereo(surech);
+        depuisFort = 0;
     }
     auRepos = repos;
     return repos;

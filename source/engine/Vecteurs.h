@@ -99,6 +99,39 @@ inline v2d haute(v4d v) noexcept
     return __builtin_shufflevector(v, v, 2, 3);
 }
 
+// Stereo pairs: the (left, right) pair k of a vector, and vectors assembled from pairs. Every shuffle
+// of the loop moves whole pairs; without AVX-512, where a v8d spans several registers, they are
+// written as moves of pairs, which GCC keeps in registers (its own lowering of a general shuffle of
+// so wide a vector goes through the general-purpose registers).
+template <int K> inline v2d paire(v8d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 2 * K, 2 * K + 1);
+}
+template <int K> inline v2d paire(v4d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 2 * K, 2 * K + 1);
+}
+inline v4d joindre(v2d a, v2d b) noexcept
+{
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3);
+}
+inline v8d joindre(v2d a, v2d b, v2d c, v2d d) noexcept
+{
+    return __builtin_shufflevector(joindre(a, b), joindre(c, d), 0, 1, 2, 3, 4, 5, 6, 7);
+}
+// Pairs K … K + 3 of the eight pairs of a then b.
+template <int K> inline v8d decaler(v8d a, v8d b) noexcept
+{
+#if defined(__AVX512F__)
+    return __builtin_shufflevector(a, b, 2 * K, 2 * K + 1, 2 * K + 2, 2 * K + 3, 2 * K + 4, 2 * K + 5,
+                                   2 * K + 6, 2 * K + 7);
+#else
+    const v2d p[8] = {paire<0>(a), paire<1>(a), paire<2>(a), paire<3>(a),
+                      paire<0>(b), paire<1>(b), paire<2>(b), paire<3>(b)};
+    return joindre(p[K], p[K + 1], p[K + 2], p[K + 3]);
+#endif
+}
+
 // Sum of the four instants of a vector laid out (left, right) × 4: the left and the right sums.
 inline v2d sommePaires(v8d v) noexcept
 {
