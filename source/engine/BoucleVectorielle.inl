@@ -66,6 +66,12 @@ inline double tirer(std::uint32_t& etat) noexcept
 // coefficients, states z1 and z2 per line), high-pass or low-pass output.
 template <bool PASSE_HAUT> inline v2d svf(const CoefsSvf& c, v2d& z1, v2d& z2, v2d x0) noexcept
 {
+    if (c.passeTout) // the high cut at "Off": states held at a pass-through's (Filtre.h)
+    {
+        z1 = v2d{};
+        z2 = v2d{};
+        return PASSE_HAUT ? v2d{} : x0;
+    }
     const v2d y3 = x0 - z2;
     const v2d a1 = diffuser2(c.a1), a2 = diffuser2(c.a2), a3 = diffuser2(c.a3);
     const v2d y1 = a1 * z1 + a2 * y3;
