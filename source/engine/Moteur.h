@@ -41,11 +41,24 @@ class Moteur
 
     // Prepares for a sample rate (anything not finite or not above 0 counts as 48 kHz). The block size
     // arguments have no influence. Allocates the lines, the kernel and the half-band designs.
+    // Highest sample rate prepared for; a higher one is prepared as this. Its lines (2^23 samples
+    // each) still fit the int indices and the allocation stays reasonable: far above it the mask
+    // would overflow an int, and past about 1.5e18 Hz the size could not be reached by doubling.
+    static constexpr double FREQUENCE_MAX = 768000.0;
+
     void preparer(double fs, int, int);
 
     // Clears the running state (lines, filters, oscillators, ducking, crossfade); the next block starts
     // directly at its settings without gliding. Never allocates.
     void vider() noexcept;
+
+    // Puts the wow, the flutters and the random drift where they would be at sample `position` of the
+    // host's timeline had they run from position 0 (after `vider`) without a break: the phases follow
+    // from the position, the drift's segment and its random values from the segment index (the
+    // generator jumps ahead). Two renders of the same passage thus sway identically, wherever the
+    // transport came from. Only the modulation moves; lines, filters and settings are untouched.
+    // Never allocates.
+    void poserPosition(std::int64_t position) noexcept;
 
     // Processes a block in place. One channel, or two when `nbCanaux` >= 2 and the second pointer is
     // set; further channels are left alone. Does nothing before `preparer`.
@@ -132,6 +145,29 @@ class Moteur
     // One slice [debut, debut + n), n <= TRANCHE. Compiled once per instruction set (JEU: 0 baseline,
     // 1 AVX2 + FMA, 2 AVX-512), chosen in `preparer` from what the processor offers.
     template <int JEU, bool STEREO> void boucleVectorielle(const Acces& acces, int debut, int n) noexcept;
+    // The same slice while the echoes are silent (see `peutReposer`): everything but the loop.
+    template <int JEU, bool STEREO> void boucleRepos(const Acces& acces, int debut, int n) noexcept;
+    template <int JEU, bool STEREO> void duckingTranche(const Acces& acces, int debut, int n) noexcept;
+    template <int JEU> void oscillateursTranche(int n, bool moduler) noexcept;
+
+    // Rest. Once the loop has held nothing above SEUIL_BOUCLE (-200 dBFS) for longer than its reads
+    // reach back, nothing glides and the input of a slice stays at or below SEUIL_ENTREE (-120 dBFS),
+    // the echoes cannot be told from silence: the slice skips the loop (boucleRepos). The output then
+    // differs from the full computation by less than 1e-9 of full scale (the loop's content times the
+    // echo gain), and input below SEUIL_ENTREE during rest does not enter the loop (its echoes would
+    // lie at -120 dBFS times the feedback, far below hearing). Sound above SEUIL_ENTREE anywhere in a
+    // slice runs the whole slice in full, from its first sample.
+  public:
+    static constexpr double SEUIL_BOUCLE = 1e-10;
+    static constexpr double SEUIL_ENTREE = 1e-6;
+    // True while the engine skips its loop (the last slice rested).
+    bool enRepos() const noexcept { return auRepos; }
+
+  private:
+    static constexpr int CALME_MAX = 1 << 30;
+    // Decides whether the slice [debut, debut + n) may rest; entering rest clears the filter and
+    // oversampling states, which only hold values below SEUIL_BOUCLE by then.
+    bool peutReposer(const Acces& acces, bool stereo, int debut, int n) noexcept;
 
     // Rate and smoothing.
     double fs = 48000.0;
@@ -188,6 +224,19 @@ class Moteur
     double enveloppe = 0.0;
     double profondeurDb = 0.0;
     double coefEnvAttaque = 1.0, coefEnvRelache = 1.0, coefProfAttaque = 1.0, coefProfRelache = 1.0;
+
+    // Saturation: how many samples in a row have entered it quiet enough for the series form of the
+    // curve (capped at FENETRE_SERIE, which covers every history the curve's inputs come from), the
+    // drive gain they were checked at, and the largest gain of the interpolators from the base rate
+    // to 8× (sum of the magnitudes of their taps).
+    static constexpr int FENETRE_SERIE = 160;
+    int depuisFort = 0;
+    double gainVu = 1.0;
+    double gainCreteSurech = 1.0;
+
+    // Samples since the loop last held something above SEUIL_BOUCLE (capped at CALME_MAX).
+    int calme = CALME_MAX;
+    bool auRepos = false;
 
     // Per-slice precomputations: echo gain and depth of the ducking, modulation offsets per unit of
     // depth (left and right) at every sample of the slice.

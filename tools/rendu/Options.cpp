@@ -12,8 +12,9 @@ const char* const USAGE =
     "  --preset NOM        part d'un réglage d'usine (son nom ou son identifiant, ex. rap-1-8-pointe) ;\n"
     "                      les --param passent après\n"
     "  --liste-presets     affiche les réglages d'usine et s'arrête\n"
-    "  --auto              écoute les 6 premières secondes de son et propose les réglages (Auto) ;\n"
-    "                      avec SORTIE, rend le fichier avec ces réglages (les --param passent après)\n"
+    "  --auto              écoute les 6 premières secondes de son (il en faut au moins 2) et propose\n"
+    "                      les réglages (Auto) ; avec SORTIE, rend le fichier avec ces réglages (les\n"
+    "                      --param passent après)\n"
     "  --piste NOM         nom de la piste pour --auto (\"Lead Vox\", \"Basse\"…)\n"
     "  --json              avec --auto : la proposition en JSON\n"
     "  --sans-progression  pas de barre de progression\n";
