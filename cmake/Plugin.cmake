@@ -47,7 +47,7 @@ endif()
 
 # The factory presets in each format's own preset files, written by tools/presets from the
 # plug-in's own state writer once the plug-in is built: pset:Preset entries inside the LV2 bundle
-# (after the Turtle fix above), .vstpreset files (installed by scripts/main.sh into
+# (after the Turtle fix above), .vstpreset files (installed by scripts/installer.sh into
 # ~/.vst3/presets/Korvane/Vastelo) and, on macOS, .aupreset files for the user's Audio Presets folder.
 set(VASTELO_PRESETS_DIR ${CMAKE_BINARY_DIR}/presets)
 if(TARGET Vastelo_LV2)
