@@ -428,17 +428,22 @@ void DelaiEditor::Bouton::ouvrirSaisie()
     c.setColour(juce::TextEditor::outlineColourId, p.accent);
     c.setColour(juce::TextEditor::focusedOutlineColourId, p.accent);
     c.setColour(juce::TextEditor::highlightColourId, p.survol);
+    c.setColour(juce::TextEditor::highlightedTextColourId, p.texte);
     c.setColour(juce::CaretComponent::caretColourId, p.texte);
     c.setTitle(libelle);
     // Over the value text, a little taller than its band so that the text fits with its outline.
-    const int largeur = std::min(getWidth() - 8, gros ? 170 : 104);
+    const int largeur = std::min(getWidth() - 8, gros ? 170 : 84);
     c.setBounds((getWidth() - largeur) / 2, gb.hautValeur - 3, largeur, gb.hauteurValeur + 6);
     c.setText(texteValeur ? texteValeur(curseur.getValue()) : juce::String(curseur.getValue()), false);
     c.selectAll();
     c.onReturnKey = [this] { validerSaisie(champ->getText()); };
     c.onEscapeKey = [this] { fermerSaisie(); };
     c.onFocusLost = [this] { fermerSaisie(); };
-    c.onTextChange = [this] { champ->applyColourToAllText(paletteActuelle->texte); };
+    c.onTextChange = [this]
+    {
+        champ->applyColourToAllText(paletteActuelle->texte);
+        champ->setColour(juce::TextEditor::highlightedTextColourId, paletteActuelle->texte);
+    };
     addAndMakeVisible(c);
     c.grabKeyboardFocus();
 }
@@ -451,8 +456,9 @@ bool DelaiEditor::Bouton::validerSaisie(const juce::String& texte)
         if (champ != nullptr && champ->isVisible())
         {
             // Said in the field, which stays open with the whole text selected for a new try.
-            champ->setText(juce::String::fromUTF8("illisible : ") + texte, false);
+            champ->setText("illisible", false);
             champ->applyColourToAllText(paletteActuelle->ambreTexte);
+            champ->setColour(juce::TextEditor::highlightedTextColourId, paletteActuelle->ambreTexte);
             champ->selectAll();
         }
         return false;

@@ -292,6 +292,7 @@ void DelaiEditor::poserZoom(float z)
 juce::PopupMenu DelaiEditor::menuZoom()
 {
     juce::PopupMenu menu;
+    menu.setLookAndFeel(&apparence); // our menu colours, not the host's
     menu.addSectionHeader(juce::String::fromUTF8("Taille de la fenêtre"));
     for (const float z : zoom::PAS)
         menu.addItem(juce::String(juce::roundToInt(z * 100.0f)) + " %", true, z == zoom,
