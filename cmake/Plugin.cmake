@@ -1,15 +1,21 @@
 # The plug-in and its shared library.
 #
 # `Vastelo` is the framework's "shared code" static library: the framework modules, the processor,
-# the link, the auto-setting and the editor, compiled once. The format wrappers (VST3, LV2,
-# Standalone; AU on macOS) link it, and so do the tests, the benchmarks and the tools, so nothing
+# the link, the auto-setting and the editor, compiled once. The format wrappers (VST3, Standalone;
+# LV2 on Linux; AU on macOS) link it, and so do the tests, the benchmarks and the tools, so nothing
 # is compiled twice.
 
-set(_formats VST3 LV2 Standalone)
+# The Audio Unit (version 2) on macOS, LV2 on Linux, VST3 and the standalone application everywhere.
+set(_formats VST3 Standalone)
 if(APPLE)
     list(APPEND _formats AU)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(APPEND _formats LV2)
 endif()
 
+# Identity. The Audio Unit is an effect ('aufx'), subtype 'Vstl', manufacturer 'Korv' (validated
+# with `auval -v aufx Vstl Korv`), its factory function VasteloAUFactory; the buses (one input, one
+# output, mono/mono or stereo/stereo), no MIDI and zero latency come from DelaiProcessor.
 juce_add_plugin(Vastelo
     PRODUCT_NAME "Vastelo"
     COMPANY_NAME "Korvane"
@@ -83,7 +89,7 @@ target_link_libraries(Vastelo
         juce::juce_audio_formats
         juce::juce_gui_basics
         juce::juce_dsp
-        PkgConfig::CODECS
+        $<$<BOOL:${VASTELO_CODECS_SYSTEME}>:PkgConfig::CODECS>
         juce::juce_recommended_warning_flags
     PUBLIC
         vastelo_engine
@@ -93,7 +99,7 @@ target_link_libraries(Vastelo
 get_target_property(_avertissements vastelo_avertissements INTERFACE_COMPILE_OPTIONS)
 set_source_files_properties(${_sources_plugin} PROPERTIES COMPILE_OPTIONS "${_avertissements}")
 
-target_compile_options(Vastelo PRIVATE -fno-math-errno)
+target_compile_options(Vastelo PRIVATE ${VASTELO_F}-fno-math-errno)
 
 # Consumers other than the format wrappers (tests, tools, benchmarks) see the module headers the
 # same way the wrappers do: through the library's own include directories.
@@ -101,3 +107,21 @@ function(vastelo_lier cible)
     target_link_libraries(${cible} PRIVATE Vastelo vastelo_avertissements)
     target_include_directories(${cible} SYSTEM PRIVATE $<TARGET_PROPERTY:Vastelo,INCLUDE_DIRECTORIES>)
 endfunction()
+
+# The standalone application (source/standalone): the framework's plug-in window under an
+# application of our own (first device, settings file, clean quit on signals).
+#
+# JACK: the framework's JACK device type lives entirely in the audio devices module's translation
+# unit and loads libjack at run time (dlopen of libjack.so.0: Debian's libjack-jackd2-0, or
+# PipeWire's JACK layer); only the headers (libjack-jackd2-dev) are needed to build. Turning it on
+# for that one file of the library keeps every other object, and the plug-in formats, unchanged.
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
+    PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
+if(TARGET Vastelo_Standalone)
+    file(GLOB _sources_autonome CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/standalone/*.cpp)
+    target_sources(Vastelo_Standalone PRIVATE ${_sources_autonome})
+    target_compile_definitions(Vastelo_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+    # The module headers as system headers, so that our files get the project's warnings alone.
+    target_include_directories(Vastelo_Standalone SYSTEM PRIVATE $<TARGET_PROPERTY:Vastelo,INCLUDE_DIRECTORIES>)
+    set_source_files_properties(${_sources_autonome} PROPERTIES COMPILE_OPTIONS "${_avertissements}")
+endif()

@@ -9,6 +9,9 @@ SORTIE=${2:?usage: autonome-xvfb.sh <Standalone executable> <output folder>}
 mkdir -p "$SORTIE"
 export HOME="$SORTIE/home" # the application keeps its audio settings here
 mkdir -p "$HOME"
+# A JACK server name nobody uses: the application must open without any audio device, and never
+# join a server that happens to run on the machine.
+export JACK_DEFAULT_SERVER="vastelo-absent-$$"
 
 # A free display number.
 ecran=
@@ -35,7 +38,8 @@ for _ in $(seq 40); do
     DISPLAY=$ecran import -window root "$capture" 2> /dev/null || continue
     # Share of bright pixels (the cards) and of dark red ones (the decor) in the picture.
     clair=$(convert "$capture" -colorspace Gray -threshold 85% -format "%[fx:mean]" info:)
-    rouge=$(convert "$capture" -fx "(r > 0.12 && r > 1.6*g && r > 1.4*b && r < 0.6) ? 1 : 0" -format "%[fx:mean]" info:)
+    # (On a quarter-size copy: -fx interprets its expression per pixel, 30 CPU seconds at full size.)
+    rouge=$(convert "$capture" -scale 25% -fx "(r > 0.12 && r > 1.6*g && r > 1.4*b && r < 0.6) ? 1 : 0" -format "%[fx:mean]" info:)
     if awk -v c="$clair" -v r="$rouge" 'BEGIN { exit !(c > 0.15 && r > 0.03) }'; then
         kill -0 "${pids[1]}" || { echo "the application has quit"; exit 1; }
         echo "editor shown: bright share $clair, crimson share $rouge ($capture)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job: set up the machine, build the Release plug-ins, install them for the current user,
-# and render the example voice through Vastelo (plain, then with the settings Auto proposes).
+# The main job: set up the machine, build the Release plug-ins, install them and the standalone
+# application (with its desktop entry) for the current user, and render the example voice through
+# Vastelo (plain, then with the settings Auto proposes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,14 +9,11 @@ bash scripts/setup.sh
 
 dossier=build
 cmake -S . -B "$dossier" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$dossier" -j"$(nproc)" --target Vastelo_VST3 Vastelo_LV2 Vastelo_Standalone vastelo-rendu
+cmake --build "$dossier" -j"$(nproc)" --target Vastelo_VST3 Vastelo_LV2 Vastelo_Standalone vastelo-rendu \
+    vastelo-icone
 
-artefacts="$dossier/Vastelo_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Vastelo.vst3" "$HOME/.lv2/Vastelo.lv2"
-cp -r "$artefacts/VST3/Vastelo.vst3" "$HOME/.vst3/"
-cp -r "$artefacts/LV2/Vastelo.lv2" "$HOME/.lv2/"
-echo "Installé : $HOME/.vst3/Vastelo.vst3, $HOME/.lv2/Vastelo.lv2, application autonome $artefacts/Standalone/Vastelo"
+# The plug-ins, and the standalone application with its menu entry and icon.
+bash scripts/installer.sh "$dossier" Release
 
 # The example voice: a short spoken phrase from the speech synthesizer.
 mkdir -p out

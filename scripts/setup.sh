@@ -14,8 +14,14 @@ paquets=(
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the arm64 check: cross compiler, GoogleTest's sources to build with it, user-mode emulation
+  g++-aarch64-linux-gnu googletest qemu-user
   # real hosts for the plug-in checks
   lilv-utils jalv jackd2 jack-tools sox
+  # the DAW test: Ardour's headless session tool, exporter and VST3 scanner
+  ardour
+  # the standalone application's desktop entry check
+  desktop-file-utils
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools

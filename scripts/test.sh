@@ -18,6 +18,9 @@ done
 
 ctest --test-dir "$dossier" --output-on-failure --timeout 600
 
+# The engine and the auto-setting's calculation on arm64, under emulation.
+bash scripts/test-arm64.sh
+
 if [ -f scripts/test-renforce.sh ]; then
     bash scripts/test-renforce.sh
 fi

@@ -1,7 +1,6 @@
 #include "Auto.h"
 
 #include <cmath>
-#include <limits>
 #include <system_error>
 
 namespace korvane::autoreglage
@@ -27,11 +26,10 @@ void Auto::preparer(double sampleRate, int canaux)
     canaux = juce::jlimit(1, 2, canaux);
     // A rate that is not usable (or so large the capture would not fit an int) leaves no capacity:
     // a click then reports that the plug-in is not ready.
-    const double taille = std::ceil(DUREE_CAPTURE_S * sampleRate);
-    const int capacite =
-        (taille >= 1.0 && taille <= std::numeric_limits<int>::max()) ? static_cast<int>(taille) : 0;
+    const int capacite = capture::capacite(sampleRate);
 
-    if (!(std::abs(sampleRate - frequence) > 0.5) && canaux == enregistrement.getNumChannels() &&
+    const bool autreFrequence = std::abs(sampleRate - frequence) > 0.5;
+    if (!autreFrequence && canaux == enregistrement.getNumChannels() &&
         capacite == enregistrement.getNumSamples())
         return;
 
@@ -40,24 +38,26 @@ void Auto::preparer(double sampleRate, int canaux)
         enregistrement.setSize(canaux, capacite);
     frequence = sampleRate;
     ecrits.store(0);
+
+    // A pass in progress has just lost its recording: it ends now and says why, instead of running
+    // on to the 25 s limit and blaming the user for playing nothing. (The timer sees the phase and
+    // stops on its next tick; `message` is ours to write, the lock being held.)
+    int attendu = ecoute;
+    if (phase.compare_exchange_strong(attendu, echec))
+        message = "Auto : " +
+                  utf8(autreFrequence ? "la fréquence d'échantillonnage a changé : clique à nouveau sur Auto"
+                                      : "le format de la piste a changé : clique à nouveau sur Auto") +
+                  ".";
 }
 
 void Auto::ecouter(const juce::AudioBuffer<float>& bloc) noexcept
 {
     if (!enEcoute.load(std::memory_order_acquire)) return;
 
-    const int longueur = bloc.getNumSamples();
-    const int canauxBloc = bloc.getNumChannels();
     const int capacite = enregistrement.getNumSamples();
     int position = ecrits.load(std::memory_order_relaxed);
-    if (canauxBloc < 1 || longueur < 1 || capacite - position < 1 || bloc.hasBeenCleared()) return;
-    if (bloc.getMagnitude(0, longueur) < SEUIL_SON) return;
-
-    // A mono block fills every capture channel; the extra channels of a wider block are ignored.
-    const int n = std::min(longueur, capacite - position);
-    for (int c = 0; c < enregistrement.getNumChannels(); ++c)
-        juce::FloatVectorOperations::copy(enregistrement.getWritePointer(c, position),
-                                          bloc.getReadPointer(std::min(c, canauxBloc - 1)), n);
+    const int n = capture::copier(bloc, enregistrement, position);
+    if (n < 1) return;
 
     // Publishes the samples (release). The exchange leaves a reset made meanwhile by the message
     // thread (a new pass) alone instead of overwriting it with a stale position.
@@ -78,7 +78,7 @@ void Auto::lancer()
     }
     if (capacite < 1 || !fonctionCalcul)
     {
-        echouer(utf8("le plugin n'est pas encore prêt : relance la lecture"));
+        echouer(capture::raisonPasPret());
         return;
     }
 
@@ -140,13 +140,14 @@ void Auto::surveillerEcoute()
     // Stop the audio thread first: from here on it no longer writes what is about to be copied.
     enEcoute.store(false, std::memory_order_release);
     const int nombre = ecrits.load(std::memory_order_acquire);
-    if (nombre < static_cast<int>(DUREE_MINIMUM_S * fs))
+    if (nombre < capture::minimum(fs))
     {
-        echouer(utf8(
-            "je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
+        echouer(capture::raisonRienEntendu());
         return;
     }
-    phase.store(calcul);
+    // Unless a new preparation has just ended the pass (and emptied the capture) meanwhile.
+    int attendu = ecoute;
+    if (!phase.compare_exchange_strong(attendu, calcul)) return;
     lancerCalcul(nombre);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture.h"
 #include "Resultat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,18 +41,19 @@ class Auto : public juce::Timer
 
     // A pass listens for at most this long, silence included.
     static constexpr double ATTENTE_MAX_S = 25.0;
-    // Capture length, and the least that is worth a calculation.
-    static constexpr double DUREE_CAPTURE_S = 6.0;
-    static constexpr double DUREE_MINIMUM_S = 2.0;
-    // Blocks under −60 dBFS are not recorded: silence does not fill the capture.
-    static constexpr float SEUIL_SON = 0.001f;
+    // Capture length, the least that is worth a calculation, and the level under which a block is
+    // not recorded: the rule of Capture.h, which the renderer's Auto mode follows too.
+    static constexpr double DUREE_CAPTURE_S = capture::DUREE_S;
+    static constexpr double DUREE_MINIMUM_S = capture::MINIMUM_S;
+    static constexpr float SEUIL_SON = capture::SEUIL;
     static constexpr int PERIODE_MS = 100;
 
     Auto() = default;
     ~Auto() override;
 
     // Prepares a capture of ceil(6 × sampleRate) samples of `canaux` (1 or 2) channels. A change of
-    // rate, channel count or capacity stops any recording and empties the capture (the phase stays).
+    // rate, channel count or capacity stops any recording and empties the capture; a listening pass
+    // then ends at once in `echec`, its message saying what changed.
     void preparer(double sampleRate, int canaux);
 
     // Audio thread: copies the block into the capture while a pass listens.

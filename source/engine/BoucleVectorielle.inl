@@ -62,6 +62,12 @@ inline double tirer(std::uint32_t& etat) noexcept
 // coefficients, states z1 and z2 per line), high-pass or low-pass output.
 template <bool PASSE_HAUT> inline v2d svf(const CoefsSvf& c, v2d& z1, v2d& z2, v2d x0) noexcept
 {
+    if (c.passeTout) // the high cut at "Off": states held at a pass-through's (Filtre.h)
+    {
+        z1 = v2d{};
+        z2 = v2d{};
+        return PASSE_HAUT ? v2d{} : x0;
+    }
     const v2d y3 = x0 - z2;
     const v2d y1 = c.a1 * z1 + c.a2 * y3;
     const v2d y2 = z2 + c.a2 * z1 + c.a3 * y3;

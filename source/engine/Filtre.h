@@ -15,6 +15,12 @@ struct CoefsSvf
     double a1 = 1.0; // 1 / (1 + g (g + k))
     double a2 = 1.0; // g a1
     double a3 = 1.0; // g a2
+    // Cut-off at or beyond the top of the band: the low-pass passes its input unchanged and its
+    // states are held at what a pass-through implies (no band-pass content, the low-pass integrator
+    // at the input). Left to the update, they would stop decaying (z1 flips sign every sample, z2
+    // gathers whatever lies near half the sample rate) and come out as a burst once the cut-off is
+    // lowered again.
+    bool passeTout = false;
 };
 
 struct EtatSvf
@@ -24,7 +30,8 @@ struct EtatSvf
 };
 
 // Coefficients for the integrator gain `g`. An infinite `g` (cut-off at or beyond the top of the
-// band) would give 0 × ∞ in a2: such a filter is set to pass its input unchanged as a low-pass.
+// band) would give 0 × ∞ in a2: such a filter is set to pass its input unchanged as a low-pass
+// (`passeTout`).
 inline CoefsSvf coefsSvf(double g) noexcept
 {
     CoefsSvf c;
@@ -35,6 +42,7 @@ inline CoefsSvf coefsSvf(double g) noexcept
         c.a1 = 0.0;
         c.a2 = 0.0;
         c.a3 = 1.0;
+        c.passeTout = true;
         return c;
     }
     c.a1 = 1.0 / (1.0 + g * (g + c.k));
@@ -47,6 +55,13 @@ inline CoefsSvf coefsSvf(double g) noexcept
 // silent loop never runs on denormals.
 inline void pasSvf(const CoefsSvf& c, EtatSvf& e, double x0, double& y1, double& y2) noexcept
 {
+    if (c.passeTout)
+    {
+        e = {};
+        y1 = 0.0;
+        y2 = x0;
+        return;
+    }
     const double y3 = x0 - e.z2;
     y1 = c.a1 * e.z1 + c.a2 * y3;
     y2 = e.z2 + c.a2 * e.z1 + c.a3 * y3;

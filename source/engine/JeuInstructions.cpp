@@ -10,7 +10,10 @@ std::atomic<int> plafondJeu{2};
 
 int jeuProcesseur() noexcept
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // Only x86-64 builds have the wider versions (elsewhere, arm64 included, the generic loop is the
+    // only one compiled). Not with clang-cl: there __builtin_cpu_supports needs the compiler's own
+    // run-time library, which the Microsoft linker does not add, so Windows builds run the baseline.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_MSC_VER)
     // __builtin_cpu_supports also checks that the operating system saves the wide registers.
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");

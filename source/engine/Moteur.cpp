@@ -28,12 +28,51 @@ double unPole(double secondes, double fs) noexcept
 constexpr int RETARD_MIN_LIGNE = 9;
 constexpr int ECHO_MIN = RETARD_MIN_LIGNE + Moteur::LATENCE;
 
+// The drift's generator, s <- s x 1664525 + 1013904223 (mod 2^32), and what the loop makes of a state.
+constexpr std::uint32_t MULTIPLICATEUR = 1664525u;
+constexpr std::uint32_t INCREMENT = 1013904223u;
+constexpr std::uint32_t GRAINE_DEPART = 0x9E3779B9u;
+
+double valeurTirage(std::uint32_t etat) noexcept
+{
+    return static_cast<double>(etat >> 8) * (1.0 / 8388608.0) - 1.0;
+}
+
+// The generator's state after `pas` steps from `etat`, in log2(pas) steps: n steps of s -> a s + c
+// are one affine map (A, C), composed by squaring. Counting modulo 2^32 is exact since the
+// generator's period is 2^32, so a negative count (wrapped) steps backwards.
+std::uint32_t sauter(std::uint32_t etat, std::uint32_t pas) noexcept
+{
+    std::uint32_t aTotal = 1u, cTotal = 0u;                            // the map of the steps taken so far
+    std::uint32_t aPuissance = MULTIPLICATEUR, cPuissance = INCREMENT; // 2^bit steps
+    while (pas != 0u)
+    {
+        if ((pas & 1u) != 0u)
+        {
+            aTotal = aTotal * aPuissance;
+            cTotal = cTotal * aPuissance + cPuissance;
+        }
+        cPuissance = cPuissance * aPuissance + cPuissance;
+        aPuissance = aPuissance * aPuissance;
+        pas >>= 1u;
+    }
+    return aTotal * etat + cTotal;
+}
+
+// A phase of `pas` radians per sample after `n` samples, in [0, 2 pi).
+double phaseA(double pas, std::int64_t n) noexcept
+{
+    double phase = std::fmod(static_cast<double>(n) * pas, DEUX_PI);
+    if (phase < 0.0) phase += DEUX_PI;
+    return phase < DEUX_PI ? phase : 0.0;
+}
+
 } // namespace
 
 void Moteur::preparer(double frequenceEchantillonnage, int, int)
 {
     fs = (std::isfinite(frequenceEchantillonnage) && frequenceEchantillonnage > 0.0)
-             ? frequenceEchantillonnage
+             ? std::min(frequenceEchantillonnage, FREQUENCE_MAX)
              : 48000.0;
 
     bandes.bande1x = delai::concevoir(139, 0.0);
@@ -102,13 +141,53 @@ void Moteur::vider() noexcept
     etatsHaut = {};
     etatsBas = {};
     phaseWow = phaseFlutterG = phaseFlutterD = 0.0;
-    graine = 0x9E3779B9u;
+    graine = GRAINE_DEPART;
     hasardAvant1 = hasardApres1 = hasardAvant2 = hasardApres2 = 0.0;
     enveloppe = 0.0;
     profondeurDb = 0.0;
     enMouvement = false;
     premier = true;
     duckingActuelDb.store(0.0f, std::memory_order_relaxed);
+}
+
+void Moteur::poserPosition(std::int64_t position) noexcept
+{
+    // The loop advances every oscillator before it uses it: the state before sample n is n steps
+    // from the state `vider` leaves at position 0.
+    phaseWow = phaseA(pasWow, position);
+    phaseFlutterG = phaseA(pasFlutterG, position);
+    phaseFlutterD = phaseA(pasFlutterD, position);
+
+    // Segments of 0.7 s; each crossing draws two values (drift 1, drift 2). Segment k >= 1 glides
+    // from draws 2k - 3, 2k - 2 to draws 2k - 1, 2k (draw j from the state j steps after the start);
+    // `vider` starts segment 0 from four zeros and segment 1 from two. Before the timeline's start (a
+    // pre-roll) the drift starts from rest, as after `vider`.
+    const double segments = static_cast<double>(position) * pasSegment;
+    const double k = std::floor(segments);
+    positionSegment = segments - k;
+    if (!(positionSegment >= 0.0 && positionSegment < 1.0)) positionSegment = 0.0;
+    if (k < 1.0)
+    {
+        hasardAvant1 = hasardAvant2 = hasardApres1 = hasardApres2 = 0.0;
+        graine = GRAINE_DEPART; // nothing drawn yet
+        return;
+    }
+    const auto tirages = static_cast<std::uint32_t>(2 * static_cast<std::uint64_t>(k)); // mod 2^32
+    if (k < 2.0)
+    {
+        hasardAvant1 = hasardAvant2 = 0.0;
+    }
+    else
+    {
+        const std::uint32_t s = sauter(GRAINE_DEPART, tirages - 3u);
+        hasardAvant1 = valeurTirage(s);
+        hasardAvant2 = valeurTirage(s * MULTIPLICATEUR + INCREMENT);
+    }
+    const std::uint32_t s1 = sauter(GRAINE_DEPART, tirages - 1u);
+    const std::uint32_t s2 = s1 * MULTIPLICATEUR + INCREMENT;
+    hasardApres1 = valeurTirage(s1);
+    hasardApres2 = valeurTirage(s2);
+    graine = s2;
 }
 
 void Moteur::poserCibles(const Reglages& r) noexcept

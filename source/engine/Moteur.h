@@ -41,11 +41,24 @@ class Moteur
 
     // Prepares for a sample rate (anything not finite or not above 0 counts as 48 kHz). The block size
     // arguments have no influence. Allocates the lines, the kernel and the half-band designs.
+    // Highest sample rate prepared for; a higher one is prepared as this. Its lines (2^23 samples
+    // each) still fit the int indices and the allocation stays reasonable: far above it the mask
+    // would overflow an int, and past about 1.5e18 Hz the size could not be reached by doubling.
+    static constexpr double FREQUENCE_MAX = 768000.0;
+
     void preparer(double fs, int, int);
 
     // Clears the running state (lines, filters, oscillators, ducking, crossfade); the next block starts
     // directly at its settings without gliding. Never allocates.
     void vider() noexcept;
+
+    // Puts the wow, the flutters and the random drift where they would be at sample `position` of the
+    // host's timeline had they run from position 0 (after `vider`) without a break: the phases follow
+    // from the position, the drift's segment and its random values from the segment index (the
+    // generator jumps ahead). Two renders of the same passage thus sway identically, wherever the
+    // transport came from. Only the modulation moves; lines, filters and settings are untouched.
+    // Never allocates.
+    void poserPosition(std::int64_t position) noexcept;
 
     // Processes a block in place. One channel, or two when `nbCanaux` >= 2 and the second pointer is
     // set; further channels are left alone. Does nothing before `preparer`.

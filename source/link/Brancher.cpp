@@ -25,7 +25,9 @@ juce::var instantaneParametres(juce::AudioProcessor& processeur)
         const float valeur = r->getValue();
         auto texte = r->getCurrentValueAsText();
         const auto etiquette = r->getLabel();
-        if (etiquette.isNotEmpty() && !texte.endsWith(etiquette)) texte << " " << etiquette;
+        // The unit follows numbers only: the high cut's top reads "Off", not "Off Hz".
+        const bool nombre = texte.isNotEmpty() && juce::CharacterFunctions::isDigit(texte.getLastCharacter());
+        if (nombre && etiquette.isNotEmpty() && !texte.endsWith(etiquette)) texte << " " << etiquette;
         liste.add(objet({{"id", r->getParameterID()},
                          {"nom", r->getName(40)},
                          {"valeur", static_cast<double>(valeur)},

@@ -12,7 +12,7 @@ namespace korvane::reseau
 void brancher(Membre& membre, juce::AudioProcessorValueTreeState& etat);
 
 // The parameter snapshot: one object per ranged parameter of the processor, in its order, with
-// "id", "nom", "valeur" (0..1), "brut" (own units), "texte" (value text and label), "pas".
+// "id", "nom", "valeur" (0..1), "brut" (own units), "texte" (value text, and the label after a number), "pas".
 juce::var instantaneParametres(juce::AudioProcessor& processeur);
 
 // Remote setters (message thread), each one host gesture. An unknown ID or a NaN value sets

@@ -15,9 +15,10 @@ juce::var objet(std::initializer_list<std::pair<const char*, juce::var>> proprie
 juce::String texteJson(const juce::var& valeur);
 
 // Reads an incoming payload. Anything that is not UTF-8 JSON text of reasonable nesting gives a
-// void value: binary data, text with NUL bytes, invalid UTF-8, malformed JSON, or nesting deeper
-// than PROFONDEUR_MAX (the framework's parser recurses once per level, so a payload of nothing
-// but '[' could otherwise exhaust the stack of the thread reading it).
+// void value: binary data, text with NUL bytes (one trailing NUL, a C terminator, is allowed),
+// invalid UTF-8, malformed JSON, or nesting deeper than PROFONDEUR_MAX. Numbers of any size are
+// read (LecteurJson.h), so an out-of-range value in a field the plug-in does not use leaves the
+// rest of the message whole.
 juce::var lireMessage(const juce::MemoryBlock& charge);
 
 inline constexpr int PROFONDEUR_MAX = 32;

@@ -46,7 +46,7 @@ int indice(float v, int maximum) noexcept
 }
 } // namespace
 
-DelaiProcessor::DelaiProcessor()
+DelaiProcessor::DelaiProcessor(Lien lien)
     : AudioProcessor(BusesProperties()
                          .withInput("Entree", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Sortie", juce::AudioChannelSet::stereo(), true)),
@@ -61,13 +61,19 @@ DelaiProcessor::DelaiProcessor()
         histDucking[static_cast<size_t>(i)].store(0.0f);
     }
 
-    filMesures = std::make_unique<FilMesures>(*this);
-    filMesures->startThread(juce::Thread::Priority::low);
+    // The measurement thread only reports to the analyser: it exists with the link alone.
+    if (lien == Lien::avec)
+    {
+        filMesures = std::make_unique<FilMesures>(*this);
+        filMesures->startThread(juce::Thread::Priority::low);
+    }
 
     const juce::String hote(juce::PluginHostType().getHostDescription()); // "Unknown" when not recognised
     membre.logiciel = hote.isNotEmpty() ? hote : juce::String("Unknown");
+    // Bound either way (the setters are plain functions, and a tool may hand the member a message
+    // itself); only the thread reaches out to the analyser.
     korvane::reseau::brancher(membre, etat);
-    membre.startThread(juce::Thread::Priority::low);
+    if (lien == Lien::avec) membre.startThread(juce::Thread::Priority::low);
 
     // Auto's calculation, run on its worker thread: the recording, the host's track name (held by
     // the link member, read under its lock) and the host tempo (0 = unknown).
@@ -87,7 +93,7 @@ DelaiProcessor::~DelaiProcessor()
 {
     // The measurement thread reads the record and sends through the link member: it stops first.
     // The member stops its own thread when it goes, before the engine and the parameters.
-    filMesures->stopThread(2000);
+    if (filMesures != nullptr) filMesures->stopThread(2000);
 }
 
 juce::AudioProcessorEditor* DelaiProcessor::createEditor()
@@ -112,6 +118,7 @@ int DelaiProcessor::canauxMoteur() const noexcept
 void DelaiProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     moteur.preparer(sampleRate, samplesPerBlock, canauxMoteur());
+    transport.oublier();
     if (getLatencySamples() != 0) setLatencySamples(0);
 
     // One history step every 10 ms.
@@ -126,6 +133,7 @@ void DelaiProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 void DelaiProcessor::reset()
 {
     moteur.vider();
+    transport.oublier();
     moteur.duckingActuelDb.store(0.0f);
 }
 
@@ -162,11 +170,21 @@ bool DelaiProcessor::debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) n
     return true;
 }
 
-void DelaiProcessor::lireTempoHote() noexcept
+juce::Optional<juce::AudioPlayHead::PositionInfo> DelaiProcessor::lirePosition() const
 {
     auto* tete = getPlayHead();
-    if (tete == nullptr) return;
-    const auto position = tete->getPosition();
+    if (tete == nullptr) return {};
+    return tete->getPosition();
+}
+
+void DelaiProcessor::suivreTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                     int echantillons) noexcept
+{
+    if (const auto depart = transport.bloc(position, echantillons)) moteur.poserPosition(*depart);
+}
+
+void DelaiProcessor::lireTempoHote(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
     if (!position.hasValue()) return;
     const auto bpm = position->getBpm();
     // Tempos of 1 BPM or less are placeholders some hosts send while stopped: keep the last one.
@@ -198,7 +216,9 @@ void DelaiProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         elever(picEntree, pic);
     }
 
-    lireTempoHote();
+    const auto position = lirePosition();
+    lireTempoHote(position);
+    suivreTransport(position, buffer.getNumSamples());
     traiterMoteur(buffer, canaux, lireReglages());
 }
 
@@ -209,7 +229,9 @@ void DelaiProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce
     if (!debuterBloc(buffer, canaux)) return;
 
     // The loop keeps turning while bypassed: the echoes fade out of the output with the engine's
-    // mix smoothing and come back, still circulating, when the bypass ends.
+    // mix smoothing and come back, still circulating, when the bypass ends. The transport is followed
+    // too, so that a locate made while bypassed restarts the modulation then, not at the un-bypass.
+    suivreTransport(lirePosition(), buffer.getNumSamples());
     auto r = lireReglages();
     r.mix = 0.0f;
     r.sortie = 0.0f;
@@ -317,5 +339,5 @@ double DelaiProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new DelaiProcessor();
+    return new DelaiProcessor(DelaiProcessor::Lien::avec);
 }

@@ -6,6 +6,7 @@
 #include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
+#include "Transport.h"
 
 #include <array>
 #include <atomic>
@@ -26,7 +27,16 @@ class DelaiProcessor : public juce::AudioProcessor
     // Largest chunk handed to the engine at once: the size of the three scratch arrays.
     static constexpr int TAILLE_MORCEAU = 1024;
 
-    DelaiProcessor();
+    // Whether an instance joins the companion analyser. The plug-in formats build it with the link
+    // (createPluginFilter); the command-line tools and the tests build it without, so that a
+    // render or a test run never shows up in a running analyser as a phantom instance.
+    enum class Lien
+    {
+        sans, // no link thread and no measurement thread: nothing is ever sent
+        avec  // searches the analyser, publishes parameters and levels, accepts remote settings
+    };
+
+    explicit DelaiProcessor(Lien lien = Lien::sans);
     ~DelaiProcessor() override;
 
     // Host identity and fixed answers.
@@ -92,7 +102,8 @@ class DelaiProcessor : public juce::AudioProcessor
     // Raw parameter values (own units) in IDS order.
     std::vector<std::atomic<float>*> parametres;
 
-    // The measurement thread: reports the record to the analyser link every 0.3 s.
+    // The measurement thread: reports the record to the analyser link every 0.3 s (null without
+    // the link).
     class FilMesures;
     std::unique_ptr<FilMesures> filMesures;
 
@@ -102,12 +113,19 @@ class DelaiProcessor : public juce::AudioProcessor
                        const delai::Reglages& reglages) noexcept;
     // Steps 1-4 shared by both block paths; false when the block is to be left alone.
     bool debuterBloc(juce::AudioBuffer<float>& buffer, int canaux) noexcept;
-    void lireTempoHote() noexcept;
+    // The play head's report for this block (none without a play head).
+    juce::Optional<juce::AudioPlayHead::PositionInfo> lirePosition() const;
+    void lireTempoHote(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    // Restarts the modulation from the timeline position when the transport starts or jumps.
+    void suivreTransport(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                         int echantillons) noexcept;
 
     // Audio-thread scratch: per-chunk input level, echo level and ducking depth.
     std::array<float, TAILLE_MORCEAU> brouillonEntree{};
     std::array<float, TAILLE_MORCEAU> brouillonEchos{};
     std::array<float, TAILLE_MORCEAU> brouillonDucking{};
+
+    SuiviTransport transport; // audio thread only
 
     int pasMesure = 480; // samples per measurement step (10 ms once prepared)
     // Running maxima of the current step (audio thread only).

@@ -387,7 +387,7 @@ TEST_F(AutoTest, ClicksDuringAPass)
     EXPECT_EQ(texte(message()), "ok");
 }
 
-TEST_F(AutoTest, SampleRateChangeWhileListeningEmptiesTheCapture)
+TEST_F(AutoTest, SampleRateChangeWhileListeningEndsThePassAtOnce)
 {
     installer(resultatSimple());
     proc.prepareToPlay(FS, 512);
@@ -401,19 +401,33 @@ TEST_F(AutoTest, SampleRateChangeWhileListeningEmptiesTheCapture)
     EXPECT_EQ(a.ecrits.load(), 48000);
     EXPECT_TRUE(a.enEcoute.load());
 
+    // A new rate empties the capture: the pass ends there and then, saying why, rather than 25 s
+    // later blaming the user for playing nothing.
     proc.prepareToPlay(44100.0, 512);
     EXPECT_EQ(a.ecrits.load(), 0);
     EXPECT_FALSE(a.enEcoute.load());
-    EXPECT_EQ(a.phase.load(), ar::ecoute);
+    EXPECT_EQ(a.phase.load(), ar::echec);
+    EXPECT_EQ(texte(message()),
+              "Auto : la fréquence d'échantillonnage a changé : clique à nouveau sur Auto.");
     EXPECT_EQ(a.enregistrement.getNumSamples(), 264600);
 
     auto plus = signaux::salve(2, 44100.0, 3.0, 1000.0, 0.5f, 0.0, 3.0);
     jouer(plus);
     EXPECT_EQ(a.ecrits.load(), 0);
     maintenant += 25000.0;
-    ASSERT_TRUE(attendreQue([&] { return a.phase.load() == ar::echec; }));
-    EXPECT_EQ(texte(message()), RIEN_ENTENDU);
+    laisserTourner();
+    EXPECT_EQ(a.phase.load(), ar::echec);
+    EXPECT_FALSE(a.isTimerRunning());
     EXPECT_EQ(appels.load(), 0);
+
+    // Clicking again listens at the new rate. A re-preparation outside a pass changes nothing.
+    cliquer();
+    EXPECT_EQ(a.phase.load(), ar::ecoute);
+    EXPECT_TRUE(message().isEmpty());
+    a.arreter();
+    proc.prepareToPlay(FS, 512);
+    EXPECT_EQ(a.phase.load(), ar::repos);
+    EXPECT_EQ(texte(message()), "Auto arrêté.");
 }
 
 TEST_F(AutoTest, UnknownIdsAreSkippedAndValuesLimitedToTheirRange)

@@ -37,6 +37,7 @@ Svf coefsSvf(double g) noexcept
         c.a1 = 0.0;
         c.a2 = 0.0;
         c.a3 = 1.0;
+        c.passeTout = true;
         return c;
     }
     c.a1 = 1.0 / (1.0 + g * (g + c.k));
@@ -156,7 +157,7 @@ double passerSaturationScalaire(const delai::DemiBandes& b, Surech& s, double x,
 void MoteurReference::preparer(double frequenceEchantillonnage, int, int)
 {
     fs = (std::isfinite(frequenceEchantillonnage) && frequenceEchantillonnage > 0.0)
-             ? frequenceEchantillonnage
+             ? std::min(frequenceEchantillonnage, 768000.0) // the largest rate supported
              : 48000.0;
 
     bandes.bande1x = delai::concevoir(139, 0.0);
@@ -204,6 +205,38 @@ void MoteurReference::preparer(double frequenceEchantillonnage, int, int)
 
     pret = true;
     vider();
+}
+
+void MoteurReference::poserPosition(std::int64_t position) noexcept
+{
+    const auto phase = [position](double pas)
+    {
+        double p = std::fmod(static_cast<double>(position) * pas, DEUX_PI);
+        if (p < 0.0) p += DEUX_PI;
+        return p < DEUX_PI ? p : 0.0;
+    };
+    phaseWow = phase(pasWow);
+    phaseFlutterG = phase(pasFlutterG);
+    phaseFlutterD = phase(pasFlutterD);
+
+    const double segments = static_cast<double>(position) * pasSegment;
+    const double k = std::floor(segments);
+    positionSegment = segments - k;
+    graine = 0x9E3779B9u;
+    hasardAvant1 = hasardApres1 = hasardAvant2 = hasardApres2 = 0.0;
+    // Every crossing of a segment boundary since position 0, as the loop makes them.
+    for (double croisement = 1.0; croisement <= k; croisement += 1.0)
+    {
+        const auto tirer = [this]
+        {
+            graine = graine * 1664525u + 1013904223u;
+            return static_cast<double>(graine >> 8) * (1.0 / 8388608.0) - 1.0;
+        };
+        hasardAvant1 = hasardApres1;
+        hasardApres1 = tirer();
+        hasardAvant2 = hasardApres2;
+        hasardApres2 = tirer();
+    }
 }
 
 void MoteurReference::vider() noexcept

@@ -18,6 +18,7 @@ namespace reference
 struct Svf
 {
     double g = 1.0, k = 1.0, a1 = 1.0, a2 = 1.0, a3 = 1.0;
+    bool passeTout = false; // cut-off beyond the band: output = input, states those of a pass-through
 };
 
 struct EtatSvf
@@ -37,6 +38,9 @@ class MoteurReference
 
     void preparer(double fs, int, int);
     void vider() noexcept;
+    // The modulation as it would be at timeline sample `position` after running from 0 without a
+    // break: phases from the position, the drift's draws replayed one by one.
+    void poserPosition(std::int64_t position) noexcept;
     void traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const delai::Reglages& reglages,
                  Traces* traces) noexcept;
     float duckingActuelDb = 0.0f;

@@ -43,6 +43,13 @@ inline double tirer(std::uint32_t& etat) noexcept
 }
 inline void pasSvf(const Svf& c, EtatSvf& e, double x0, double& y1, double& y2) noexcept
 {
+    if (c.passeTout)
+    {
+        e = {};
+        y1 = 0.0;
+        y2 = x0;
+        return;
+    }
     const double y3 = x0 - e.z2;
     y1 = c.a1 * e.z1 + c.a2 * y3;
     y2 = e.z2 + c.a2 * e.z1 + c.a3 * y3;

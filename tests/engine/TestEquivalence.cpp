@@ -1,7 +1,7 @@
 // The engine against the plain scalar arithmetic it must reproduce: same output within 1e-9 of the
 // signal's peak over a varied run (every mode, drive, modulation, ducking, feedback past 100 %,
-// crossfades and glides, one and two channels), with each compiled version of the loop this processor
-// can run.
+// crossfades and glides, restarts of the modulation from timeline positions, one and two channels),
+// with each compiled version of the loop this processor can run.
 //
 // The outputs and the delay lines are floats, so a difference inside the engine shows only when it
 // moves a float rounding; over a quarter of a million samples per channel, a systematic error of 1e-12
@@ -111,9 +111,20 @@ template <typename M> Rendu rendre(bool stereo, int n, double fs = FS)
     out.ducking.assign(static_cast<size_t>(n), 0.0f);
     const auto segments = scenario();
     static constexpr int BLOCS[] = {256, 31, 512, 1, 1024, 97};
+    // Timeline positions told to the engine (a host's transport starting or jumping): on a boundary
+    // of the random drift, far into the timeline, in a pre-roll.
+    struct Saut
+    {
+        double aS;
+        std::int64_t position;
+    };
+    static constexpr Saut SAUTS[] = {{1.2, 7 * 33600}, {2.0, 123456789}, {3.3, -5000}, {4.3, 40000}};
+    size_t prochainSaut = 0;
     int i = 0;
     for (int b = 0; i < n; ++b)
     {
+        if (prochainSaut < std::size(SAUTS) && i >= static_cast<int>(SAUTS[prochainSaut].aS * fs))
+            moteur.poserPosition(SAUTS[prochainSaut++].position);
         const int taille = std::min(BLOCS[b % 6], n - i);
         Reglages r = segments.front().r;
         for (const auto& s : segments)

@@ -148,19 +148,30 @@ TEST_P(Preparation, FrequenceEtLongueurDesLignes)
     EXPECT_EQ(moteur.frequence(), cas.retenue);
     EXPECT_EQ(moteur.longueurLigne(), cas.longueurLigne);
     EXPECT_GE(moteur.longueurLigne(), 6.01 * cas.retenue + 142.0);
+
+    // And it runs: a 2 s echo of an impulse at that rate stays finite.
+    std::vector<float> bloc(512, 0.0f);
+    bloc[0] = 1.0f;
+    delai::Reglages r;
+    r.sync = false;
+    r.temps = 2000.0f;
+    essai::rendre(moteur, r, bloc, nullptr, 512);
+    for (float x : bloc)
+        ASSERT_TRUE(std::isfinite(x)) << cas.nom;
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteur, Preparation,
-                         ::testing::Values(CasFrequence{"f22050", 22050.0, 22050.0, 1 << 18},
-                                           CasFrequence{"f44100", 44100.0, 44100.0, 1 << 19},
-                                           CasFrequence{"f48000", 48000.0, 48000.0, 1 << 19},
-                                           CasFrequence{"f96000", 96000.0, 96000.0, 1 << 20},
-                                           CasFrequence{"f192000", 192000.0, 192000.0, 1 << 21},
-                                           CasFrequence{"nulle", 0.0, 48000.0, 1 << 19},
-                                           CasFrequence{"negative", -44100.0, 48000.0, 1 << 19},
-                                           CasFrequence{"NaN", NaN, 48000.0, 1 << 19},
-                                           CasFrequence{"infinie", INF, 48000.0, 1 << 19}),
-                         [](const auto& cas) { return std::string(cas.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Moteur, Preparation,
+    ::testing::Values(
+        CasFrequence{"f22050", 22050.0, 22050.0, 1 << 18}, CasFrequence{"f44100", 44100.0, 44100.0, 1 << 19},
+        CasFrequence{"f48000", 48000.0, 48000.0, 1 << 19}, CasFrequence{"f96000", 96000.0, 96000.0, 1 << 20},
+        CasFrequence{"f192000", 192000.0, 192000.0, 1 << 21}, CasFrequence{"nulle", 0.0, 48000.0, 1 << 19},
+        CasFrequence{"negative", -44100.0, 48000.0, 1 << 19}, CasFrequence{"NaN", NaN, 48000.0, 1 << 19},
+        CasFrequence{"infinie", INF, 48000.0, 1 << 19}, CasFrequence{"f768000", 768000.0, 768000.0, 1 << 23},
+        // above the largest supported rate: prepared as for it
+        CasFrequence{"f3_6e8", 3.6e8, 768000.0, 1 << 23}, CasFrequence{"f1_5e18", 1.5e18, 768000.0, 1 << 23},
+        CasFrequence{"plusGrandDouble", std::numeric_limits<double>::max(), 768000.0, 1 << 23}),
+    [](const auto& cas) { return std::string(cas.param.nom); });
 
 // Every setting that is not finite behaves exactly as its default; out-of-range ones as their limit.
 TEST(Reglages, NonFinisPrennentLeurDefautHorsPlageLeurLimite)

@@ -3,6 +3,7 @@
 
 #include "OutilsLien.h"
 
+#include "Brancher.h"
 #include "DelaiProcessor.h"
 #include "FilMesures.h"
 #include "HoteTest.h"
@@ -24,7 +25,7 @@ class Relie : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(analyseur.start(portBase()));
-        processeur = std::make_unique<DelaiProcessor>();
+        processeur = std::make_unique<DelaiProcessor>(DelaiProcessor::Lien::avec);
         ASSERT_TRUE(attendre([&] { return !deType(analyseur, "bonjour").empty(); }, 3000));
         hote = std::make_unique<hote::HoteTest>(*processeur);
     }
@@ -327,4 +328,34 @@ TEST_F(Relie, LesMesuresPartentToutesLesTroisDixiemesTantQueLeSonEstRecent)
     patienter(1200);
     for (const auto& m : mesures)
         EXPECT_LT(m.first - arret, 300.0 + 150.0) << "report after playback stopped";
+}
+
+TEST(Instantane, LeTexteDitLaValeurEtSonUniteSaufQuandLaCoupureEstOff)
+{
+    DelaiProcessor p;
+    hote::HoteTest h(p);
+    struct Cas
+    {
+        const char* id;
+        float brut;
+        const char* texte;
+    };
+    const Cas cas[] = {
+        {"feedback", 35.0f, "35 %"},
+        {"coupeHaut", 8000.0f, "8000 Hz"},
+        {"coupeHaut", 19999.0f, "19999 Hz"},
+        {"coupeHaut", 20000.0f, "Off"},
+        {"coupeBas", 150.0f, "150 Hz"},
+        {"mode", 2.0f, "Ping-Pong"},
+        {"note", 3.0f, "1/4"},
+    };
+    for (const auto& c : cas)
+    {
+        h.regler(c.id, c.brut);
+        const auto instantane = korvane::reseau::instantaneParametres(p);
+        juce::String texte = "(absent)";
+        for (int i = 0; i < instantane.size(); ++i)
+            if (instantane[i]["id"].toString() == c.id) texte = instantane[i]["texte"].toString();
+        EXPECT_EQ(texte, c.texte) << c.id << " at " << c.brut;
+    }
 }

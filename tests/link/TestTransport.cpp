@@ -97,7 +97,7 @@ TEST(Recherche, SixPortsSontEssayesEtPasUnDePlus)
 
 TEST(Recherche, TrouveLAnalyseurSurLeQuatriemePortEtLeSalueAvecLInstantane)
 {
-    DelaiProcessor processeur;
+    DelaiProcessor processeur{DelaiProcessor::Lien::avec};
     patienter(600);
     EXPECT_FALSE(processeur.membre.connecte.load()) << "nothing listens yet";
 
@@ -138,7 +138,7 @@ TEST(Recherche, TrouveLAnalyseurSurLeQuatriemePortEtLeSalueAvecLInstantane)
     EXPECT_EQ(feedback["texte"].toString(), "35 %");
 
     // A second instance holds its own connection and greets with its own identifier.
-    DelaiProcessor autre;
+    DelaiProcessor autre{DelaiProcessor::Lien::avec};
     ASSERT_TRUE(attendre([&] { return deType(analyseur, "bonjour").size() == 2; }, 3000));
     EXPECT_NE(deType(analyseur, "bonjour")[1]["id"].toString(), id);
     EXPECT_EQ(analyseur.connectionCount(), 2);
@@ -148,7 +148,7 @@ TEST(Recherche, PerteDeLAnalyseurPuisRetourAvecUnNouveauSalut)
 {
     AnalyserServer analyseur;
     ASSERT_TRUE(analyseur.start(portBase()));
-    DelaiProcessor processeur;
+    DelaiProcessor processeur{DelaiProcessor::Lien::avec};
     ASSERT_TRUE(attendre([&] { return !deType(analyseur, "bonjour").empty(); }, 3000));
 
     analyseur.stop();
@@ -187,7 +187,7 @@ TEST(Trames, UnPairHostileEstCoupeSansAllouerCeQuIlDeclare)
         SCOPED_TRACE(c.nom);
         PairBrut pair(portBase());
         ASSERT_TRUE(pair.ecoute());
-        DelaiProcessor processeur;
+        DelaiProcessor processeur{DelaiProcessor::Lien::avec};
         ASSERT_TRUE(pair.accepter(3000));
         ASSERT_TRUE(pair.lireTrame(3000).has_value()); // the greeting
         pair.fermerEcoute();                           // a dropped instance cannot come straight back
@@ -203,7 +203,7 @@ TEST(Trames, UnPairHostileEstCoupeSansAllouerCeQuIlDeclare)
 
     // A peer that announces a message and stalls halfway holds nothing up: the instance goes at once.
     PairBrut pair(portBase());
-    auto processeur = std::make_unique<DelaiProcessor>();
+    auto processeur = std::make_unique<DelaiProcessor>(DelaiProcessor::Lien::avec);
     ASSERT_TRUE(pair.accepter(3000));
     ASSERT_TRUE(pair.lireTrame(3000).has_value());
     ASSERT_TRUE(pair.ecrireTrame(Membre::MAGIE, 100, texte("{\"type\":")));
@@ -220,7 +220,7 @@ TEST(Trames, UnPairQuiPartPendantLEnvoiNeTuePasLeProcessus)
     const auto precedent = std::signal(SIGPIPE, SIG_DFL);
 
     PairBrut pair(portBase());
-    DelaiProcessor processeur;
+    DelaiProcessor processeur{DelaiProcessor::Lien::avec};
     ASSERT_TRUE(pair.accepter(3000));
     ASSERT_TRUE(pair.lireTrame(3000).has_value());
     pair.fermerEcoute();
@@ -250,7 +250,7 @@ TEST(Trames, UnPairQuiPartPendantLEnvoiNeTuePasLeProcessus)
 TEST(Trames, UnPairQuiNeLitPlusNeBloquePasLesEnvois)
 {
     PairBrut pair(portBase());
-    DelaiProcessor processeur;
+    DelaiProcessor processeur{DelaiProcessor::Lien::avec};
     ASSERT_TRUE(pair.accepter(3000));
     ASSERT_TRUE(pair.lireTrame(3000).has_value());
     pair.fermerEcoute();
@@ -308,7 +308,7 @@ TEST(Arret, DetruireLInstancePendantUnEssaiDeConnexionEstRapideEtNeLaisseAucunFi
     double plusLong = 0.0;
     for (int tour = 0; tour < 8; ++tour)
     {
-        auto processeur = std::make_unique<DelaiProcessor>();
+        auto processeur = std::make_unique<DelaiProcessor>(DelaiProcessor::Lien::avec);
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + 45 * tour));
         const double t = maintenantMs();
         processeur.reset();

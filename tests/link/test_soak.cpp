@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <memory>
@@ -132,7 +133,7 @@ void echauffer()
     AnalyserServer analyseur;
     ASSERT_TRUE(analyseur.start(portBase()));
     {
-        DelaiProcessor processeur;
+        DelaiProcessor processeur{DelaiProcessor::Lien::avec};
         ASSERT_TRUE(attendre([&] { return !deType(analyseur, "bonjour").empty(); }, 3000));
     }
     analyseur.stop();
@@ -158,7 +159,7 @@ TEST(Endurance, LAnalyseurArreteEtRelanceCentFois)
     {
         AnalyserServer analyseur;
         ASSERT_TRUE(demarrer(analyseur, portBase()));
-        DelaiProcessor processeur;
+        DelaiProcessor processeur{DelaiProcessor::Lien::avec};
         ASSERT_TRUE(attendre([&] { return !deType(analyseur, "bonjour").empty(); }, 3000));
         const auto id = deType(analyseur, "bonjour").front()["id"].toString();
 
@@ -249,7 +250,7 @@ TEST(Endurance, UnPairHostilePuisUnBonAnalyseur)
         AnalyserServer bon;
         ASSERT_TRUE(demarrer(bon, portBase() + 1));
 
-        auto processeur = std::make_unique<DelaiProcessor>();
+        auto processeur = std::make_unique<DelaiProcessor>(DelaiProcessor::Lien::avec);
         ASSERT_TRUE(pair.accepter(3000));
         ASSERT_TRUE(pair.lireTrame(3000).has_value()); // the greeting
         pair.fermerEcoute();                           // the bad peer cannot be found again
@@ -281,7 +282,7 @@ TEST(Endurance, TrenteInstancesCreeesEtDetruitesPendantLaLiaison)
         AnalyserServer analyseur;
         ASSERT_TRUE(demarrer(analyseur, portBase()));
         // One instance stays for the whole run: the others come and go beside it.
-        DelaiProcessor temoin;
+        DelaiProcessor temoin{DelaiProcessor::Lien::avec};
         ASSERT_TRUE(attendre([&] { return deType(analyseur, "bonjour").size() == 1; }, 3000));
 
         juce::AudioBuffer<float> bloc(2, 512);
@@ -289,7 +290,7 @@ TEST(Endurance, TrenteInstancesCreeesEtDetruitesPendantLaLiaison)
         for (int tour = 0; tour < 30; ++tour)
         {
             SCOPED_TRACE("round " + std::to_string(tour));
-            auto processeur = std::make_unique<DelaiProcessor>();
+            auto processeur = std::make_unique<DelaiProcessor>(DelaiProcessor::Lien::avec);
             // Every third instance goes while it may still be searching or greeting.
             if (tour % 3 != 0)
             {
@@ -334,14 +335,27 @@ TEST(Endurance, UneImbricationCacheeDerriereUneApostropheEstRefusee)
     EXPECT_TRUE(korvane::reseau::lireMessage(texte(autre)).isVoid());
 }
 
-TEST(Endurance, UnNombreDeVingtChiffresEstRefuseAvantLAnalyseJson)
+TEST(Endurance, UnNombreHorsDePorteeSeLitSansDebordement)
 {
-    // Link values are at most five integer digits; these can only come from a broken or hostile peer.
-    for (const char* charge :
-         {"{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":99999999999999999999}",
-          "[12345678901234567890123.5]", "[-99999999999999999999e-10]", "[1e99999999999]",
-          "{\"brut\":2.5E-123456789012}", "{\"valeur\":-.1055555555555105555555555}"})
-        EXPECT_TRUE(korvane::reseau::lireMessage(texte(charge)).isVoid()) << charge;
+    // Integer parts and exponents far beyond 64 bits: read without overflow, as the nearest double,
+    // infinity above the double range and zero below it.
+    struct Cas
+    {
+        const char* charge;
+        double valeur;
+    };
+    const double INF = std::numeric_limits<double>::infinity();
+    for (const auto& c :
+         {Cas{"[99999999999999999999]", 1e20}, Cas{"[12345678901234567890123.5]", 1.2345678901234568e22},
+          Cas{"[-99999999999999999999e-10]", -1e10}, Cas{"[1e99999999999]", INF},
+          Cas{"[-1e99999999999]", -INF}, Cas{"[2.5E-123456789012]", 0.0}})
+    {
+        const auto v = korvane::reseau::lireMessage(texte(c.charge));
+        ASSERT_TRUE(v.isArray()) << c.charge;
+        EXPECT_EQ(static_cast<double>(v[0]), c.valeur) << c.charge;
+    }
+    // "-.1" is no JSON number (the framework's parser took it digit by digit into an int64).
+    EXPECT_TRUE(korvane::reseau::lireMessage(texte("{\"valeur\":-.1055555555555105555555555}")).isVoid());
 
     // Ordinary numbers, fractions with the writer's fifteen decimals included, still pass.
     EXPECT_FALSE(korvane::reseau::lireMessage(

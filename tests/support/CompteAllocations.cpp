@@ -1,9 +1,14 @@
 #include "CompteAllocations.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <new>
+#if defined(__linux__)
+#include <dlfcn.h>
 #include <pthread.h>
+#endif
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -24,17 +29,26 @@ void* allouerAligne(std::size_t taille, std::size_t alignement)
 {
     if (actif) ++nbAllocations;
     if (taille == 0) taille = alignement;
+#if defined(_WIN32)
+    return _aligned_malloc(taille, alignement);
+#else
     void* p = nullptr;
     if (posix_memalign(&p, alignement < sizeof(void*) ? sizeof(void*) : alignement, taille) != 0)
         return nullptr;
     return p;
+#endif
+}
+
+// Windows keeps aligned blocks apart: they go back through their own function.
+void libererAligne(void* p) noexcept
+{
+#if defined(_WIN32)
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 #endif
-
-template <typename Fonction> Fonction suivante(const char* nom)
-{
-    return reinterpret_cast<Fonction>(dlsym(RTLD_NEXT, nom));
-}
 } // namespace
 
 namespace compte
@@ -104,28 +118,33 @@ void operator delete[](void* p, std::size_t) noexcept
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    libererAligne(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    libererAligne(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    libererAligne(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    libererAligne(p);
 }
 
 #endif
 
-// Mutex locks: interposed in the executable, forwarded to the C library. Left out under the
-// sanitizers, whose runtimes intercept these functions themselves.
-#if !defined(VASTELO_SANITIZER)
+// Mutex locks: interposed in the executable, forwarded to the C library (Linux only, see
+// COMPTE_VERROUS). Left out under the sanitizers, whose runtimes intercept these functions themselves.
+#if !defined(VASTELO_SANITIZER) && defined(__linux__)
 namespace
 {
+template <typename Fonction> Fonction suivante(const char* nom)
+{
+    return reinterpret_cast<Fonction>(dlsym(RTLD_NEXT, nom));
+}
+
 using FonctionVerrou = int (*)(pthread_mutex_t*);
 FonctionVerrou verrouReel = nullptr;
 FonctionVerrou essaiReel = nullptr;

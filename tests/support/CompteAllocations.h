@@ -14,7 +14,10 @@ inline constexpr bool COMPTE_ALLOCATIONS = false;
 #else
 inline constexpr bool COMPTE_ALLOCATIONS = true;
 #endif
-#if defined(VASTELO_SANITIZER)
+// Locks are counted by interposing pthread_mutex_lock in the executable, which catches the calls of
+// the C++ runtime and the framework only on Linux (macOS binds them to the system library directly;
+// Windows has no such function).
+#if defined(VASTELO_SANITIZER) || !defined(__linux__)
 inline constexpr bool COMPTE_VERROUS = false;
 #else
 inline constexpr bool COMPTE_VERROUS = true;

@@ -9,8 +9,9 @@ const char* const USAGE =
     "                      on/off pour sync). IDs : sync note rythme temps feedback mode coupeHaut coupeBas\n"
     "                      modulation drive ducking largeur mix sortie\n"
     "  --tempo BPM         tempo du morceau (120 par défaut)\n"
-    "  --auto              écoute les 6 premières secondes de son et propose les réglages (Auto) ;\n"
-    "                      avec SORTIE, rend le fichier avec ces réglages (les --param passent après)\n"
+    "  --auto              écoute les 6 premières secondes de son (il en faut au moins 2) et propose\n"
+    "                      les réglages (Auto) ; avec SORTIE, rend le fichier avec ces réglages (les\n"
+    "                      --param passent après)\n"
     "  --piste NOM         nom de la piste pour --auto (\"Lead Vox\", \"Basse\"…)\n"
     "  --json              avec --auto : la proposition en JSON\n"
     "  --sans-progression  pas de barre de progression\n";

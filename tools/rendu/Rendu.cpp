@@ -82,7 +82,7 @@ bool regler(DelaiProcessor& p, const juce::String& id, const juce::String& texte
 juce::AudioBuffer<float> traiter(DelaiProcessor& p, const juce::AudioBuffer<float>& son, double frequence,
                                  const std::function<void(double)>& progres)
 {
-    constexpr int bloc = 512;
+    constexpr int bloc = BLOC;
     const int canaux = son.getNumChannels();
     juce::AudioProcessor::BusesLayout disposition;
     const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -125,24 +125,6 @@ juce::AudioBuffer<float> traiter(DelaiProcessor& p, const juce::AudioBuffer<floa
     if (progres) progres(1.0);
     sortie.setSize(canaux, std::max(fin, son.getNumSamples()), true);
     return sortie;
-}
-
-juce::AudioBuffer<float> capturer(const juce::AudioBuffer<float>& son, double frequence)
-{
-    constexpr int bloc = 512;
-    const int capacite = static_cast<int>(std::ceil(6.0 * frequence));
-    juce::AudioBuffer<float> capture(son.getNumChannels(), capacite);
-    int ecrits = 0;
-    for (int debut = 0; debut < son.getNumSamples() && ecrits < capacite; debut += bloc)
-    {
-        const int n = std::min({bloc, son.getNumSamples() - debut, capacite - ecrits});
-        if (son.getMagnitude(debut, n) < 0.001f) continue; // silence does not count toward the six seconds
-        for (int c = 0; c < son.getNumChannels(); ++c)
-            capture.copyFrom(c, ecrits, son, c, debut, n);
-        ecrits += n;
-    }
-    capture.setSize(son.getNumChannels(), ecrits, true);
-    return capture;
 }
 
 bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence, juce::String& erreur)

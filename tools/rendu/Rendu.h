@@ -27,11 +27,10 @@ class TeteFixe : public juce::AudioPlayHead
 juce::AudioBuffer<float> traiter(DelaiProcessor& p, const juce::AudioBuffer<float>& son, double frequence,
                                  const std::function<void(double)>& progres);
 
-// Reads the first two channels of a file; false with a reason when it cannot be read.
-// What Auto would record while the file plays: its blocks louder than -60 dBFS, up to six
-// seconds, like the plug-in's listening pass.
-juce::AudioBuffer<float> capturer(const juce::AudioBuffer<float>& son, double frequence);
+// The block size the renderer feeds the processor with (and Auto's capture rule sees).
+inline constexpr int BLOC = 512;
 
+// Reads the first two channels of a file; false with a reason when it cannot be read.
 bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence, juce::String& erreur);
 bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double frequence, juce::String& erreur);
 } // namespace rendu

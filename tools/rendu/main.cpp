@@ -2,6 +2,7 @@
 
 #include "Options.h"
 #include "Calcul.h"
+#include "Capture.h"
 #include "Rendu.h"
 
 #include <juce_events/juce_events.h>
@@ -66,8 +67,12 @@ int main(int argc, char** argv)
 
     if (options->automatique)
     {
-        // Auto, as the plug-in runs it after a listening pass (0 = tempo unknown).
-        const auto capture = rendu::capturer(son, frequence);
+        // Auto, as the plug-in runs it: the file plays through the listening pass's own capture rule
+        // (blocks under -60 dBFS skipped, six seconds at most, two at least), then the calculation
+        // (0 = tempo unknown).
+        juce::String raison;
+        const auto capture = korvane::autoreglage::capture::enregistrer(son, frequence, rendu::BLOC, raison);
+        if (raison.isNotEmpty()) return echec("Auto : " + raison + ".");
         const auto resultat = delai::autodelai::calculer(capture, frequence, options->piste.trim(),
                                                          options->tempo.value_or(0.0));
         if (resultat.erreur.isNotEmpty()) return echec("Auto : " + resultat.erreur + ".");

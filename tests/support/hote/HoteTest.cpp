@@ -9,11 +9,25 @@ namespace hote
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> TeteLecture::getPosition() const
 {
-    if (sansPosition) return {};
+    if (sansPosition || (seulementAuxChangements && !change)) return {};
     PositionInfo info;
     if (tempo.has_value()) info.setBpm(*tempo);
     info.setIsPlaying(enLecture);
+    if (echantillon.has_value()) info.setTimeInSamples(*echantillon);
     return info;
+}
+
+void TeteLecture::deplacer(std::int64_t position, bool lecture)
+{
+    echantillon = position;
+    enLecture = lecture;
+    change = true;
+}
+
+void TeteLecture::avancer(int n)
+{
+    if (enLecture && echantillon.has_value()) *echantillon += n;
+    change = false;
 }
 
 HoteTest::HoteTest(juce::AudioProcessor& p) : processeur(p)
@@ -70,6 +84,7 @@ void HoteTest::traiter(juce::AudioBuffer<float>& signal, std::vector<int> taille
             processeur.processBlockBypassed(vue, midi);
         else
             processeur.processBlock(vue, midi);
+        tete.avancer(n);
         debut += n;
     }
 }

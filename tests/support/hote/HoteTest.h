@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -20,6 +21,20 @@ class TeteLecture : public juce::AudioPlayHead
     std::optional<double> tempo; // the tempo the host reports; none = the position carries none
     bool sansPosition = false;   // the host returns no position at all
     bool enLecture = true;
+    // The timeline sample at the start of the next block (none = the host does not say); the host
+    // advances it by each block it processes while playing.
+    std::optional<std::int64_t> echantillon;
+    // Like an LV2 host: a position only in the first block after the test moved the transport
+    // (`deplacer`), no position at all in the blocks between.
+    bool seulementAuxChangements = false;
+
+    // Starts or moves the transport to a timeline sample.
+    void deplacer(std::int64_t position, bool lecture = true);
+    // Called by the host after each block of `n` samples.
+    void avancer(int n);
+
+  private:
+    bool change = true;
 };
 
 class HoteTest

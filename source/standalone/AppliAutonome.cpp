@@ -1,0 +1,124 @@
+// The standalone application: the framework's plug-in window and holder (audio device, settings
+// dialog, saved state) under an application of our own, which differs from the framework's in two
+// ways:
+// - on a first run (no audio setup chosen yet) it opens a running JACK server's device, else the
+//   framework's default one (see PeripheriqueDepart.h);
+// - SIGTERM and SIGINT (a session ending, `kill`, Ctrl-C in a terminal) close it as its close
+//   button does, and every way of quitting saves the plug-in's state, so the JACK client leaves
+//   cleanly and nothing is lost.
+// Its settings file is the framework's (~/.config/Vastelo.settings on Linux): the audio device the
+// user chose, input muting, window position and the plug-in's state, kept between runs.
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+// The framework's plug-in window, in the order its own application includes it.
+#include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include "PeripheriqueDepart.h"
+
+#include <csignal>
+
+namespace autonome
+{
+namespace
+{
+// Set by the signal handler, read by the message thread's timer: the only thing a handler may do.
+volatile std::sig_atomic_t arretDemande = 0;
+
+extern "C" void noterArret(int)
+{
+    arretDemande = 1;
+}
+
+juce::PropertiesFile::Options optionsReglages(const juce::String& nomAppli)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = nomAppli;
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+#if JUCE_LINUX || JUCE_BSD
+    options.folderName = "~/.config";
+#endif
+    return options;
+}
+} // namespace
+
+class AppliAutonome : public juce::JUCEApplication, private juce::Timer
+{
+  public:
+    AppliAutonome() { proprietes.setStorageParameters(optionsReglages(getApplicationName())); }
+
+    const juce::String getApplicationName() override { return juce::CharPointer_UTF8(JucePlugin_Name); }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted(const juce::String&) override {}
+
+    void initialise(const juce::String&) override
+    {
+        // After the framework's own SIGINT handler (installed with the message loop), which only
+        // stops the loop and would skip saving the plug-in's state.
+        struct sigaction action = {};
+        action.sa_handler = noterArret;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+        startTimer(100); // how often the flag is looked at: a quit within a tenth of a second
+
+        auto* reglages = proprietes.getUserSettings();
+        const auto dejaChoisi = reglages->getXmlValue("audioSetup") != nullptr;
+        const auto depart = dejaChoisi ? juce::String() : peripheriqueDepart();
+
+        fenetre = std::make_unique<juce::StandaloneFilterWindow>(
+            getApplicationName(),
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+            reglages, false, depart);
+        fenetre->setVisible(true);
+    }
+
+    void shutdown() override
+    {
+        stopTimer();
+        if (fenetre != nullptr) fenetre->pluginHolder->savePluginState();
+        // The window saves its position, the holder its audio setup, as they go.
+        fenetre = nullptr;
+        proprietes.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (fenetre != nullptr) fenetre->pluginHolder->savePluginState();
+
+        // A dialog still open (audio settings, file chooser) is closed first, then quit is asked again.
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay(100,
+                                        []
+                                        {
+                                            if (auto* appli = juce::JUCEApplicationBase::getInstance())
+                                                appli->systemRequestedQuit();
+                                        });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+  private:
+    void timerCallback() override
+    {
+        if (arretDemande == 0) return;
+        arretDemande = 0;
+        systemRequestedQuit();
+    }
+
+    juce::ApplicationProperties proprietes;
+    std::unique_ptr<juce::StandaloneFilterWindow> fenetre;
+};
+} // namespace autonome
+
+START_JUCE_APPLICATION(autonome::AppliAutonome)
