@@ -96,6 +96,10 @@ class DelaiProcessor : public juce::AudioProcessor
     std::array<std::atomic<float>, TAILLE_HISTOIRE> histDucking{};
     std::atomic<int> posHist{0};
 
+    // The editor's zoom (Zoom.h), saved with the state; written and read on the message thread and
+    // by the host's state calls.
+    std::atomic<float> zoomEditeur{1.0f};
+
     // Raw parameter values (own units) in IDS order.
     std::vector<std::atomic<float>*> parametres;
 
