@@ -45,14 +45,36 @@ if(TARGET Vastelo_LV2)
         VERBATIM)
 endif()
 
+# The factory presets in each format's own preset files, written by tools/presets from the
+# plug-in's own state writer once the plug-in is built: pset:Preset entries inside the LV2 bundle
+# (after the Turtle fix above), .vstpreset files (installed by scripts/installer.sh into
+# ~/.vst3/presets/Korvane/Vastelo) and, on macOS, .aupreset files for the user's Audio Presets folder.
+set(VASTELO_PRESETS_DIR ${CMAKE_BINARY_DIR}/presets)
+if(TARGET Vastelo_LV2)
+    add_custom_command(TARGET Vastelo_LV2 POST_BUILD
+        COMMAND $<TARGET_FILE:vastelo-presets> --lv2 $<TARGET_FILE_DIR:Vastelo_LV2>
+        VERBATIM)
+endif()
+if(TARGET Vastelo_VST3)
+    add_custom_command(TARGET Vastelo_VST3 POST_BUILD
+        COMMAND $<TARGET_FILE:vastelo-presets> --vst3 ${VASTELO_PRESETS_DIR}/VST3
+        VERBATIM)
+endif()
+if(APPLE AND TARGET Vastelo_AU)
+    add_custom_command(TARGET Vastelo_AU POST_BUILD
+        COMMAND $<TARGET_FILE:vastelo-presets> --au ${VASTELO_PRESETS_DIR}/AU
+        VERBATIM)
+endif()
+
 file(GLOB _sources_plugin CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/source/processor/*.cpp
     ${CMAKE_SOURCE_DIR}/source/autosetting/*.cpp
     ${CMAKE_SOURCE_DIR}/source/link/*.cpp
+    ${CMAKE_SOURCE_DIR}/source/presets/*.cpp
     ${CMAKE_SOURCE_DIR}/source/editor/*.cpp)
 # Development convenience: leave some source folders out of a build (e.g. while another folder
 # is half-written). Never used by the scripts or CI.
-set(VASTELO_EXCLURE "" CACHE STRING "Source folders (processor, autosetting, link, editor) left out of the library")
+set(VASTELO_EXCLURE "" CACHE STRING "Source folders (processor, autosetting, link, presets, editor) left out of the library")
 foreach(dossier IN LISTS VASTELO_EXCLURE)
     list(FILTER _sources_plugin EXCLUDE REGEX "/source/${dossier}/")
 endforeach()
@@ -65,6 +87,7 @@ target_include_directories(Vastelo PUBLIC
     ${CMAKE_SOURCE_DIR}/source/processor
     ${CMAKE_SOURCE_DIR}/source/autosetting
     ${CMAKE_SOURCE_DIR}/source/link
+    ${CMAKE_SOURCE_DIR}/source/presets
     ${CMAKE_SOURCE_DIR}/source/editor)
 
 target_compile_definitions(Vastelo

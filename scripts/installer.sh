@@ -29,6 +29,11 @@ mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Vastelo.vst3" "$HOME/.lv2/Vastelo.lv2"
 cp -r "$artefacts/VST3/Vastelo.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/Vastelo.lv2" "$HOME/.lv2/"
+# The factory presets for VST3 hosts, in the folder they scan on Linux (the LV2 ones are inside the
+# bundle); the build writes them from the plug-in's own state.
+presets="$HOME/.vst3/presets/Korvane/Vastelo"
+mkdir -p "$presets"
+cp "$dossier"/presets/VST3/*.vstpreset "$presets/"
 
 # The application, replaced by a rename.
 bin="$HOME/.local/bin"

@@ -86,3 +86,18 @@ if erreurs:
     sys.exit("FAILED: " + "; ".join(erreurs))
 print(f"{uri}: 14 writable parameters, choice scale points are item indices")
 EOF
+
+# The factory presets: lv2info lists every pset:Preset of the bundle's presets.ttl by its label.
+[ -f "$BUNDLE/presets.ttl" ] || echec "no presets.ttl in the bundle"
+sed -n '/^[[:space:]]*Presets:/,$p' "$TRAVAIL/info.txt" >"$TRAVAIL/presets.txt"
+n=0
+while IFS= read -r label; do
+    grep -Fq "$label" "$TRAVAIL/presets.txt" || echec "lv2info does not list the preset '$label'"
+    n=$((n + 1))
+done < <(grep -o 'rdfs:label "[^"]*"' "$BUNDLE/presets.ttl" | sed 's/^rdfs:label "//; s/"$//')
+[ "$n" -ge 10 ] || echec "only $n presets in presets.ttl"
+# Nothing else: no entry without a label (the framework announces its one program as a preset).
+listes=$(awk '/^[[:space:]]*Presets:/ { dans = 1; next } dans && /^$/ { exit } dans' "$TRAVAIL/info.txt")
+[ "$(printf '%s\n' "$listes" | grep -c .)" = "$n" ] || echec "lv2info lists other presets: $listes"
+[ "$(printf '%s\n' "$listes" | grep -c '^[[:space:]]*$')" = 0 ] || echec "lv2info lists a preset without a name"
+echo "lv2info lists the $n factory presets"

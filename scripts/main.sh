@@ -12,7 +12,8 @@ cmake -S . -B "$dossier" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$dossier" -j"$(nproc)" --target Vastelo_VST3 Vastelo_LV2 Vastelo_Standalone vastelo-rendu \
     vastelo-icone
 
-# The plug-ins, and the standalone application with its menu entry and icon.
+# The plug-ins (with the factory presets for VST3 hosts), and the standalone application with its
+# menu entry and icon.
 bash scripts/installer.sh "$dossier" Release
 
 # The example voice: a short spoken phrase from the speech synthesizer.
@@ -24,4 +25,5 @@ rendu="$dossier/tools/rendu/vastelo-rendu"
 if "$rendu" --help | grep -q -- --auto; then
     "$rendu" out/exemple-voix.wav out/exemple-voix-auto.wav --auto --piste "Lead Vox" --tempo 98
 fi
-echo "Écoutez out/exemple-voix-vastelo.wav (réglages par défaut, 98 BPM) et out/exemple-voix-auto.wav (réglages proposés par Auto)."
+"$rendu" out/exemple-voix.wav out/exemple-voix-slapback.wav --tempo 98 --preset "Slapback court"
+echo "Écoutez out/exemple-voix-vastelo.wav (réglages par défaut, 98 BPM), out/exemple-voix-auto.wav (réglages proposés par Auto) et out/exemple-voix-slapback.wav (réglage d'usine « Slapback court » ; les autres : $rendu --liste-presets)."

@@ -37,12 +37,37 @@ struct Signal
     }
 };
 
-// Runs blocks of BLOC frames from a one-second signal; `regler` may change the settings per block.
-template <typename Regler> void mesurer(benchmark::State& state, Regler regler)
+// A vocal track: phrases of 1.5, 2.5 and 1 s (the test signal with syllables, starting and ending in
+// silence), each followed by 2 s of digital silence, 11 s in all and played in a loop, so the echo
+// tails run on into the pauses and the next phrase as they would on a real track.
+Signal voixAvecPauses()
+{
+    constexpr double PHRASES[3] = {1.5, 2.5, 1.0};
+    constexpr double PAUSE = 2.0;
+    Signal s(static_cast<int>(11.0 * FS));
+    double debut = 0.0;
+    std::size_t i = 0;
+    for (double phrase : PHRASES)
+    {
+        for (; i < s.gauche.size() && i < static_cast<std::size_t>((debut + phrase + PAUSE) * FS); ++i)
+        {
+            const double t = static_cast<double>(i) / FS - debut;
+            const double syllabes =
+                t < phrase ? 0.5 - 0.5 * std::cos(2.0 * 3.141592653589793 * 4.0 * t) : 0.0;
+            s.gauche[i] = static_cast<float>(s.gauche[i] * syllabes);
+            s.droite[i] = static_cast<float>(s.droite[i] * syllabes);
+        }
+        debut += phrase + PAUSE;
+    }
+    return s;
+}
+
+// Runs blocks of BLOC frames from `source` in a loop; `regler` may change the settings per block.
+template <typename Regler>
+void mesurer(benchmark::State& state, Regler regler, const Signal& source = Signal(static_cast<int>(FS)))
 {
     delai::Moteur moteur;
     moteur.preparer(FS, BLOC, 0);
-    const Signal source(static_cast<int>(FS));
     std::vector<float> g(BLOC), d(BLOC);
     float* canaux[2] = {g.data(), d.data()};
     delai::Reglages reglages;
@@ -89,7 +114,24 @@ void BM_MoteurToutActif(benchmark::State& state)
             });
 }
 
-// The same two cases with the loop limited to an older instruction set (0 the x86-64 baseline, 1 AVX2
+// Defaults on a vocal track with pauses: what a user sees on a real voice.
+void BM_MoteurVoixAvecPauses(benchmark::State& state)
+{
+    mesurer(
+        state, [](delai::Reglages&, std::int64_t) {}, voixAvecPauses());
+}
+
+// Defaults in digital silence after the echoes have died away: the engine rests.
+void BM_MoteurSilence(benchmark::State& state)
+{
+    Signal zero(static_cast<int>(FS));
+    std::fill(zero.gauche.begin(), zero.gauche.end(), 0.0f);
+    std::fill(zero.droite.begin(), zero.droite.end(), 0.0f);
+    mesurer(
+        state, [](delai::Reglages&, std::int64_t) {}, zero);
+}
+
+// The same cases with the loop limited to an older instruction set (0 the x86-64 baseline, 1 AVX2
 // with FMA), as on processors without AVX-512; skipped where that version is the one in use anyway.
 template <void (*CAS)(benchmark::State&)> void BM_Jeu(benchmark::State& state)
 {
@@ -107,6 +149,8 @@ template <void (*CAS)(benchmark::State&)> void BM_Jeu(benchmark::State& state)
 
 BENCHMARK(BM_MoteurDefaut)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_MoteurToutActif)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MoteurVoixAvecPauses)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MoteurSilence)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Jeu<BM_MoteurDefaut>)
     ->Name("BM_MoteurDefaut_jeu")
     ->Arg(0)
@@ -115,6 +159,12 @@ BENCHMARK(BM_Jeu<BM_MoteurDefaut>)
     ->MinTime(2.0);
 BENCHMARK(BM_Jeu<BM_MoteurToutActif>)
     ->Name("BM_MoteurToutActif_jeu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Jeu<BM_MoteurVoixAvecPauses>)
+    ->Name("BM_MoteurVoixAvecPauses_jeu")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)

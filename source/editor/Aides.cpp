@@ -58,6 +58,6 @@ const char* const ecran = "À gauche, les répétitions : le son (en gris) puis 
                           "(Feedback) et plus sombre (High Cut) que le précédent ; en ping-pong, ils "
                           "alternent en haut (gauche) et en bas "
                           "(droite). En fantôme : ce que le Ducking leur retire en ce moment. À droite, les "
-                          "3 dernières secondes : la voix "
+                          "3,5 dernières secondes : la voix "
                           "(gris), ses échos (corail) et le Ducking qui les baisse pendant qu'elle joue.";
 } // namespace aides

@@ -1,5 +1,6 @@
 #include "Bouton.h"
 
+#include "Acces.h"
 #include "SansDessin.h"
 #include "Theme.h"
 
@@ -53,7 +54,7 @@ const DelaiEditor::Bouton::Gabarit& DelaiEditor::Bouton::gabarit(bool gros_) noe
     return gros_ ? grand : petit;
 }
 
-DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& parametre,
+DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& idParametre,
                             const char* libelle_, bool gros_, Couleur couleur_, TexteValeur texteValeur_,
                             const char* texteDebut_, const char* texteFin_, LigneDeux ligne2_)
     : libelle(texteOuVide(libelle_)), texteDebut(texteOuVide(texteDebut_)), texteFin(texteOuVide(texteFin_)),
@@ -65,21 +66,55 @@ DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce
     curseur.setSliderStyle(juce::Slider::RotaryVerticalDrag);
     curseur.setRotaryParameters(1.25f * PI, 2.75f * PI, true);
     curseur.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
-    auto* parametreTrouve = etat.getParameter(parametre);
-    if (parametreTrouve != nullptr)
-        curseur.setDoubleClickReturnValue(
-            true, parametreTrouve->convertFrom0to1(parametreTrouve->getDefaultValue()));
+    parametre = etat.getParameter(idParametre);
+    if (parametre != nullptr)
+        curseur.setDoubleClickReturnValue(true, parametre->convertFrom0to1(parametre->getDefaultValue()));
     curseur.setLookAndFeel(&sansDessin);
     curseur.setMouseDragSensitivity(gb.glisse);
+    // No velocity mode on any modifier: Shift is our fine drag and Ctrl/Cmd-click the typed entry.
+    curseur.setVelocityModeParameters(1.0, 1, 0.0, false);
     curseur.onValueChange = [this] { repaint(); };
+    curseur.auClicSaisie = [this] { ouvrirSaisie(); };
+    // The knob is the control for the keyboard and screen readers; the slider only takes the mouse.
+    curseur.setWantsKeyboardFocus(false);
+    curseur.setAccessible(false);
     addAndMakeVisible(curseur);
 
-    if (parametreTrouve != nullptr)
-        attache =
-            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, parametre, curseur);
+    if (parametre != nullptr)
+        attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, idParametre,
+                                                                                         curseur);
 
-    // Only the slider's square reacts to the mouse.
-    setInterceptsMouseClicks(false, true);
+    setWantsKeyboardFocus(true);
+    setTitle(libelle);
+
+    // Only the slider's square changes the value; the rest of the knob takes the pointer too (and
+    // does nothing with clicks) so that its help shows over the whole control.
+    setInterceptsMouseClicks(true, true);
+    textesVus = textes();
+}
+
+void DelaiEditor::Bouton::setTooltip(const juce::String& aide)
+{
+    juce::SettableTooltipClient::setTooltip(aide);
+    curseur.setTooltip(aide);
+    setDescription(aide); // what a screen reader says about the knob
+    setHelpText(aide);
+}
+
+juce::String DelaiEditor::Bouton::textes()
+{
+    juce::String t;
+    if (texteValeur) t << texteValeur(curseur.getValue());
+    if (ligne2) t << "\n" << ligne2();
+    return t;
+}
+
+void DelaiEditor::Bouton::majTextes()
+{
+    auto t = textes();
+    if (t == textesVus) return;
+    textesVus = std::move(t);
+    repaint();
 }
 
 DelaiEditor::Bouton::~Bouton()
@@ -265,4 +300,199 @@ void DelaiEditor::Bouton::paint(juce::Graphics& g)
         g.drawFittedText(ligne2(), juce::Rectangle<int>(0, gb.hautLigne2, getWidth(), 14),
                          juce::Justification::centred, 1, 0.8f);
     }
+}
+
+void DelaiEditor::Bouton::Curseur::mouseDown(const juce::MouseEvent& e)
+{
+    glisse = false;
+    if (e.mods.isCommandDown() && !e.mods.isAltDown() && isEnabled())
+    {
+        if (auClicSaisie) auClicSaisie(); // typed entry, no drag and no gesture
+        return;
+    }
+    juce::Slider::mouseDown(e);
+    // Alt-click has just returned to the default: no drag follows it.
+    glisse = isEnabled() && !e.mods.isAltDown() && getMaximum() > getMinimum();
+    position = valueToProportionOfLength(getValue());
+    dernierY = e.position.y;
+}
+
+void DelaiEditor::Bouton::Curseur::mouseDrag(const juce::MouseEvent& e)
+{
+    if (!glisse) return;
+    // Relative to the previous position, so that Shift pressed or released mid-drag changes only
+    // the speed from there on.
+    const double pixels = static_cast<double>(dernierY - e.position.y);
+    dernierY = e.position.y;
+    const double vitesse = e.mods.isShiftDown() ? LENT : 1.0;
+    position = juce::jlimit(0.0, 1.0, position + pixels * vitesse / std::max(1, getMouseDragSensitivity()));
+    setValue(proportionOfLengthToValue(position), juce::sendNotificationSync);
+}
+
+void DelaiEditor::Bouton::poser(double valeur)
+{
+    if (parametre == nullptr)
+    {
+        curseur.setValue(valeur, juce::sendNotificationSync);
+        return;
+    }
+    const float n = parametre->convertTo0to1(static_cast<float>(valeur)); // limited to the range
+    if (n == parametre->getValue()) return;
+    parametre->beginChangeGesture();
+    parametre->setValueNotifyingHost(n);
+    parametre->endChangeGesture();
+}
+
+juce::NormalisableRange<double> DelaiEditor::Bouton::plage() const
+{
+    if (parametre == nullptr) return {curseur.getMinimum(), curseur.getMaximum(), curseur.getInterval()};
+    const auto& r = parametre->getNormalisableRange();
+    return {r.start, r.end, r.interval, r.skew, r.symmetricSkew};
+}
+
+void DelaiEditor::Bouton::deplacer(double proportion)
+{
+    const auto grille = plage();
+    const double avant = curseur.getValue();
+    const double p = juce::jlimit(0.0, 1.0, curseur.valueToProportionOfLength(avant) + proportion);
+    double v = grille.snapToLegalValue(curseur.proportionOfLengthToValue(p));
+    // A step smaller than the parameter's grid (a note, one percent) still moves by one step (the
+    // grid is in single precision: a value within half a step of the start counts as the start).
+    if (grille.interval > 0.0 && std::abs(v - avant) < 0.5 * grille.interval)
+        v = grille.snapToLegalValue(avant + (proportion > 0.0 ? grille.interval : -grille.interval));
+    poser(v);
+}
+
+bool DelaiEditor::Bouton::keyPressed(const juce::KeyPress& touche)
+{
+    const auto mods = touche.getModifiers();
+    const bool fin = mods.isShiftDown();
+    if (mods.isCommandDown() || mods.isAltDown()) return false; // the host's shortcuts
+    const int code = touche.getKeyCode();
+    bool traitee = true;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        deplacer(fin ? PAS_FIN : PAS);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        deplacer(fin ? -PAS_FIN : -PAS);
+    else if (code == juce::KeyPress::pageUpKey)
+        deplacer(PAS_PAGE);
+    else if (code == juce::KeyPress::pageDownKey)
+        deplacer(-PAS_PAGE);
+    else if (code == juce::KeyPress::homeKey)
+        poser(curseur.getMinimum());
+    else if (code == juce::KeyPress::endKey)
+        poser(curseur.getMaximum());
+    else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        poser(curseur.getDoubleClickReturnValue());
+    else if (code == juce::KeyPress::returnKey)
+        ouvrirSaisie();
+    else
+        traitee = false;
+    if (traitee) anneau.toucheTraitee(*this);
+    return traitee;
+}
+
+void DelaiEditor::Bouton::focusGained(FocusChangeType cause)
+{
+    anneau.gagne(*this, cause);
+}
+
+void DelaiEditor::Bouton::focusLost(FocusChangeType)
+{
+    anneau.perdu(*this);
+}
+
+void DelaiEditor::Bouton::paintOverChildren(juce::Graphics& g)
+{
+    anneau.dessiner(g, getLocalBounds().toFloat(), 8.0f);
+}
+
+void DelaiEditor::Bouton::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& molette)
+{
+    // Anywhere over the knob, the wheel does what it does over the slider's square.
+    curseur.mouseWheelMove(e.getEventRelativeTo(&curseur), molette);
+}
+
+void DelaiEditor::Bouton::ouvrirSaisie()
+{
+    if (!genreSaisie || !isEnabled()) return;
+    const Palette& p = *paletteActuelle;
+    const auto& gb = gabarit(gros);
+    champ = std::make_unique<juce::TextEditor>();
+    auto& c = *champ;
+    c.setFont(gros ? police(19.0f, true) : chasse(12.5f, true));
+    c.setJustification(juce::Justification::centred);
+    c.setIndents(4, 0);
+    c.setColour(juce::TextEditor::backgroundColourId, p.surface);
+    c.setColour(juce::TextEditor::textColourId, p.texte);
+    c.setColour(juce::TextEditor::outlineColourId, p.accent);
+    c.setColour(juce::TextEditor::focusedOutlineColourId, p.accent);
+    c.setColour(juce::TextEditor::highlightColourId, p.survol);
+    c.setColour(juce::TextEditor::highlightedTextColourId, p.texte);
+    c.setColour(juce::CaretComponent::caretColourId, p.texte);
+    c.setTitle(libelle);
+    // Over the value text, a little taller than its band so that the text fits with its outline.
+    const int largeur = std::min(getWidth() - 8, gros ? 170 : 84);
+    c.setBounds((getWidth() - largeur) / 2, gb.hautValeur - 3, largeur, gb.hauteurValeur + 6);
+    c.setText(texteValeur ? texteValeur(curseur.getValue()) : juce::String(curseur.getValue()), false);
+    c.selectAll();
+    c.onReturnKey = [this] { validerSaisie(champ->getText()); };
+    c.onEscapeKey = [this] { fermerSaisie(); };
+    c.onFocusLost = [this] { fermerSaisie(); };
+    c.onTextChange = [this]
+    {
+        champ->applyColourToAllText(paletteActuelle->texte);
+        champ->setColour(juce::TextEditor::highlightedTextColourId, paletteActuelle->texte);
+    };
+    addAndMakeVisible(c);
+    c.grabKeyboardFocus();
+}
+
+bool DelaiEditor::Bouton::validerSaisie(const juce::String& texte)
+{
+    const auto lu = genreSaisie ? saisie::lire(*genreSaisie, texte) : std::nullopt;
+    if (!lu)
+    {
+        if (champ != nullptr && champ->isVisible())
+        {
+            // Said in the field, which stays open with the whole text selected for a new try.
+            champ->setText("illisible", false);
+            champ->applyColourToAllText(paletteActuelle->ambreTexte);
+            champ->setColour(juce::TextEditor::highlightedTextColourId, paletteActuelle->ambreTexte);
+            champ->selectAll();
+        }
+        return false;
+    }
+    if (lu->rythme >= 0 && parametreRythme != nullptr)
+    {
+        const float n = parametreRythme->convertTo0to1(static_cast<float>(lu->rythme));
+        if (n != parametreRythme->getValue())
+        {
+            parametreRythme->beginChangeGesture();
+            parametreRythme->setValueNotifyingHost(n);
+            parametreRythme->endChangeGesture();
+        }
+    }
+    poser(lu->valeur);
+    fermerSaisie();
+    return true;
+}
+
+void DelaiEditor::Bouton::fermerSaisie()
+{
+    if (champ == nullptr || !champ->isVisible()) return;
+    const bool avaitFocus = champ->hasKeyboardFocus(true);
+    champ->setVisible(false);
+    if (avaitFocus) grabKeyboardFocus(); // back to the knob, as after any key
+    // The field is deleted later: this may run inside one of its own callbacks.
+    juce::MessageManager::callAsync(
+        [moi = juce::Component::SafePointer<Bouton>(this)]
+        {
+            if (moi != nullptr && moi->champ != nullptr && !moi->champ->isVisible()) moi->champ.reset();
+        });
+}
+
+std::unique_ptr<juce::AccessibilityHandler> DelaiEditor::Bouton::createAccessibilityHandler()
+{
+    return acces::bouton(*this);
 }

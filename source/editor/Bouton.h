@@ -1,13 +1,21 @@
 #pragma once
 
+#include "AnneauFocus.h"
 #include "PluginEditor.h"
+#include "Saisie.h"
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 // A rotary knob drawn by itself: label, 270° arc with ticks, a machined body with a pointer, the
 // range ends, the value in the editor's words and an optional second line. The mouse goes to an
 // invisible framework rotary slider laid over the body and attached to the parameter.
+//
+// Beyond the mouse: it takes the keyboard focus (arrows step it, Shift for a fine step, Page Up/Down
+// by a tenth of the range, Home/End to the ends, Delete/Backspace to the default, Enter to type a
+// value), Ctrl-click (Cmd-click on macOS) opens the typed entry too, and Shift while dragging moves
+// it at a fifth of the speed. Every change from a key or a typed value is one host gesture.
 class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltipClient
 {
   public:
@@ -45,13 +53,68 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
 
     static const Gabarit& gabarit(bool gros) noexcept;
 
-    Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& parametre, const char* libelle,
+    // The framework slider with our own vertical drag: the whole range over the drag distance, a
+    // fifth of that speed while Shift is held (pressing or releasing Shift mid-drag keeps the value
+    // where it is), never the framework's velocity mode. Ctrl/Cmd-click asks for the typed entry.
+    class Curseur : public juce::Slider
+    {
+      public:
+        static constexpr double LENT = 0.2; // Shift: a fifth of the speed
+
+        void mouseDown(const juce::MouseEvent& e) override;
+        void mouseDrag(const juce::MouseEvent& e) override;
+
+        std::function<void()> auClicSaisie;
+
+      private:
+        double position = 0.0; // proportion of length followed by the drag, before snapping
+        float dernierY = 0.0f;
+        bool glisse = false;
+    };
+
+    // Keyboard steps, as proportions of the arc (at least one step of the parameter's grid).
+    static constexpr double PAS = 0.01;
+    static constexpr double PAS_FIN = 0.001;
+    static constexpr double PAS_PAGE = 0.1;
+
+    Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& idParametre, const char* libelle,
            bool gros, Couleur couleur, TexteValeur texteValeur, const char* texteDebut, const char* texteFin,
            LigneDeux ligne2);
     ~Bouton() override;
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed(const juce::KeyPress& touche) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& molette) override;
+    // Public so that the editor's tests can read what a screen reader gets.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // The help goes to the slider as well: the framework's tooltip window asks only the component
+    // under the pointer, which is the slider over the square and the knob everywhere else.
+    void setTooltip(const juce::String& aide) override;
+
+    // The value text and the second line as they would be painted now, and a repaint when they
+    // differ from the last ones seen: the owner calls it when values other than the knob's own may
+    // have changed (rhythm, tempo, sync…), whoever changed them.
+    juce::String textes();
+    void majTextes();
+
+    // Sets the value (parameter units) as one host gesture; nothing when it would not change.
+    void poser(double valeur);
+    // Moves by `proportion` of the arc, at least one step of the parameter's grid that way.
+    // The parameter's range (the slider's own when there is no parameter), with its grid.
+    juce::NormalisableRange<double> plage() const;
+    void deplacer(double proportion);
+
+    // Typed entry: a field over the value text, filled with the value text and selected. Enter
+    // reads it; a text that cannot be read leaves the value as it is and says so in the field;
+    // Escape or leaving the field closes it. Only for knobs given a `genreSaisie`.
+    void ouvrirSaisie();
+    bool validerSaisie(const juce::String& texte); // true when read and applied
+    void fermerSaisie();
 
     // Angle (radians, 0 up, clockwise) of the pointer for the current value, and of the arc's origin
     // (the value 0 on a bipolar range, else the start of the arc).
@@ -64,7 +127,7 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     // Accent colour of this knob (its value arc).
     juce::Colour couleurArc() const;
 
-    juce::Slider curseur;
+    Curseur curseur;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attache;
     juce::String libelle;
     juce::String texteDebut;
@@ -74,6 +137,12 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     Couleur couleur;
     TexteValeur texteValeur;
     double valeurRepere = std::numeric_limits<double>::quiet_NaN(); // marked on the arc when finite
+    juce::String textesVus;                                         // what majTextes last saw
+    juce::RangedAudioParameter* parametre = nullptr;       // null when the state has no such parameter
+    std::optional<saisie::Genre> genreSaisie;              // how a typed value reads; none: no typed entry
+    juce::RangedAudioParameter* parametreRythme = nullptr; // set by "1/8 pointé" on the note knob
+    std::unique_ptr<juce::TextEditor> champ;               // the typed entry while open
+    AnneauFocus anneau;
 
   private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Bouton)

@@ -1,5 +1,7 @@
 #include "BoutonAuto.h"
 
+#include "Acces.h"
+
 #include "Auto.h"
 #include "TextesValeurs.h"
 #include "Theme.h"
@@ -22,6 +24,8 @@ float fraction(int ecrits, int capacite) noexcept
 DelaiEditor::BoutonAuto::BoutonAuto(DelaiProcessor& processeur_) : processeur(processeur_)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus(true);
+    setTitle("Auto");
 }
 
 DelaiEditor::BoutonAuto::~BoutonAuto() = default;
@@ -81,7 +85,11 @@ void DelaiEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
     if (!(pos.x >= 0.0f && pos.x < static_cast<float>(getWidth()) && pos.y >= 0.0f &&
           pos.y < static_cast<float>(getHeight())))
         return; // a click started here and released outside does nothing
+    appuyer();
+}
 
+void DelaiEditor::BoutonAuto::appuyer()
+{
     auto& controleur = processeur.autoReglage;
     controleur.etatCible = &processeur.etat; // so that it can apply and restore settings
     switch (controleur.phase.load())
@@ -101,6 +109,37 @@ void DelaiEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
     }
     majEtat();
     if (auClic) auClic();
+}
+
+bool DelaiEditor::BoutonAuto::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
+    if (touche.getKeyCode() != juce::KeyPress::spaceKey && touche.getKeyCode() != juce::KeyPress::returnKey)
+        return false;
+    appuyer();
+    anneau.toucheTraitee(*this);
+    return true;
+}
+
+void DelaiEditor::BoutonAuto::focusGained(FocusChangeType cause)
+{
+    anneau.gagne(*this, cause);
+}
+
+void DelaiEditor::BoutonAuto::focusLost(FocusChangeType)
+{
+    anneau.perdu(*this);
+}
+
+void DelaiEditor::BoutonAuto::paintOverChildren(juce::Graphics& g)
+{
+    // Inside the button: its card's shadow sits right outside it.
+    anneau.dessiner(g, getLocalBounds().toFloat().reduced(1.0f), 6.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> DelaiEditor::BoutonAuto::createAccessibilityHandler()
+{
+    return acces::boutonAuto(*this);
 }
 
 float DelaiEditor::BoutonAuto::pulsation() const noexcept

@@ -206,9 +206,13 @@ void peindrePied(juce::Graphics& g, juce::Rectangle<int> zone, const EtatPied& e
     int w = zone.getWidth();
     const int h = zone.getHeight();
 
+    // A refused preset file takes the message's place, worded and coloured like a failure.
+    const bool refus = etat.messageReglage.isNotEmpty();
+    const auto& message = refus ? etat.messageReglage : etat.message;
+
     g.setColour(sombre.texteDiscret);
     g.setFont(police11);
-    if (etat.message.isEmpty())
+    if (message.isEmpty())
     {
         g.drawFittedText(utf8("Aucune latence : le son d'origine n'est jamais retardé · ") + textes.longTexte,
                          zone, juce::Justification::centredLeft, 1, 0.85f);
@@ -225,7 +229,7 @@ void peindrePied(juce::Graphics& g, juce::Rectangle<int> zone, const EtatPied& e
         w -= std::min(16, w);
     }
 
-    const bool echec = etat.etatAuto == etatEchec;
+    const bool echec = refus || etat.etatAuto == etatEchec;
     if (!echec)
     {
         const auto label = police(10.5f, true).withExtraKerningFactor(0.16f);
@@ -240,8 +244,7 @@ void peindrePied(juce::Graphics& g, juce::Rectangle<int> zone, const EtatPied& e
 
     g.setColour(echec ? sombre.ambreTexte : sombre.texte);
     g.setFont(police(11.5f, !echec));
-    g.drawFittedText(etat.message, juce::Rectangle<int>(x, y, w, h), juce::Justification::centredLeft, 1,
-                     0.75f);
+    g.drawFittedText(message, juce::Rectangle<int>(x, y, w, h), juce::Justification::centredLeft, 1, 0.75f);
 }
 
 void peindreEditeur(juce::Graphics& g, Fond& fond, const ValeursEditeur& v)

@@ -69,6 +69,8 @@ struct EtatPied
     bool relie = false;      // the analyser link is connected
     int etatAuto = 0;        // the auto-setting controller's state; 4 = failed
     juce::String message;    // the editor's copy of the auto-setting message
+    // A refused preset file: shown instead of `message`, in amber and without the AUTO label.
+    juce::String messageReglage;
 };
 
 // The footer's tempo texts: the long one (with the no-latency note, when there is no message) and

@@ -1,5 +1,7 @@
 #include "Interrupteur.h"
 
+#include "Acces.h"
+
 #include "TextesValeurs.h"
 #include "Theme.h"
 
@@ -18,6 +20,48 @@ DelaiEditor::Interrupteur::Interrupteur(juce::RangedAudioParameter& parametre)
 {
     attache.sendInitialUpdate();
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus(true);
+    setTitle("SYNC");
+}
+
+void DelaiEditor::Interrupteur::basculer()
+{
+    attache.setValueAsCompleteGesture(allume ? 0.0f : 1.0f);
+}
+
+juce::String DelaiEditor::Interrupteur::texteEtat() const
+{
+    return juce::String::fromUTF8(allume ? "Tempo (sur le tempo)" : "ms (en millisecondes)");
+}
+
+bool DelaiEditor::Interrupteur::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
+    if (touche.getKeyCode() != juce::KeyPress::spaceKey && touche.getKeyCode() != juce::KeyPress::returnKey)
+        return false;
+    basculer();
+    anneau.toucheTraitee(*this);
+    return true;
+}
+
+void DelaiEditor::Interrupteur::focusGained(FocusChangeType cause)
+{
+    anneau.gagne(*this, cause);
+}
+
+void DelaiEditor::Interrupteur::focusLost(FocusChangeType)
+{
+    anneau.perdu(*this);
+}
+
+void DelaiEditor::Interrupteur::paintOverChildren(juce::Graphics& g)
+{
+    anneau.dessiner(g, {0.0f, 19.0f, static_cast<float>(getWidth()), 38.0f}, 9.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> DelaiEditor::Interrupteur::createAccessibilityHandler()
+{
+    return acces::interrupteur(*this);
 }
 
 DelaiEditor::Interrupteur::~Interrupteur() = default;
@@ -38,7 +82,7 @@ void DelaiEditor::Interrupteur::mouseUp(const juce::MouseEvent& e)
 {
     const auto pos = e.position;
     if (pos.x >= 0.0f && pos.x < static_cast<float>(getWidth()) && pos.y >= 22.0f && pos.y < 54.0f)
-        attache.setValueAsCompleteGesture(allume ? 0.0f : 1.0f);
+        basculer();
 }
 
 void DelaiEditor::Interrupteur::paint(juce::Graphics& g)

@@ -7,11 +7,13 @@
 #include "Decor.h"
 #include "Ecran.h"
 #include "Interrupteur.h"
+#include "MenuReglages.h"
 #include "Parametres.h"
 #include "Selecteur.h"
 #include "TextesBoutons.h"
 #include "TextesValeurs.h"
 #include "Theme.h"
+#include "Zoom.h"
 
 #include <cmath>
 #include <mutex>
@@ -133,6 +135,49 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     boutonAuto->majEtat();
     boutonAuto->auClic = [this] { repeindrePied(); };
     addAndMakeVisible(*boutonAuto);
+    menuReglages = std::make_unique<MenuReglages>(processeur, [this] { repeindrePied(); });
+    addAndMakeVisible(*menuReglages);
+
+    // What a typed value means on each knob; "1/8 pointé" on TIME sets the rhythm as well.
+    {
+        using saisie::Genre;
+        boutonNote->genreSaisie = Genre::note;
+        boutonNote->parametreRythme = &parametre("rythme");
+        boutonTemps->genreSaisie = Genre::millisecondes;
+        boutonCoupeBas->genreSaisie = Genre::frequence;
+        boutonCoupeHaut->genreSaisie = Genre::coupeHaut;
+        boutonSortie->genreSaisie = Genre::decibels;
+        for (auto* b : {boutonFeedback.get(), boutonDrive.get(), boutonModulation.get(), boutonDucking.get(),
+                        boutonLargeur.get(), boutonMix.get()})
+            b->genreSaisie = Genre::pourcent;
+    }
+
+    // Tab and Shift-Tab go through the controls in reading order: the header's Auto button, the TIME
+    // column (knob, Sync, Rhythm), the FEEDBACK column (knob, Mode), then the grid row by row.
+    {
+        int ordre = 1;
+        boutonAuto->setExplicitFocusOrder(ordre++);
+        boutonNote->setExplicitFocusOrder(ordre);
+        boutonTemps->setExplicitFocusOrder(ordre++); // only one of the two is showing
+        for (juce::Component* c : std::initializer_list<juce::Component*>{
+                 interrupteurSync.get(), selecteurRythme.get(), boutonFeedback.get(), selecteurMode.get(),
+                 boutonCoupeBas.get(), boutonCoupeHaut.get(), boutonDrive.get(), boutonModulation.get(),
+                 boutonDucking.get(), boutonLargeur.get(), boutonMix.get(), boutonSortie.get()})
+            c->setExplicitFocusOrder(ordre++);
+        setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    }
+
+    // Screen readers: each control's description and help are its help text (the knobs do it
+    // themselves with their tooltip).
+    ecran->setTitle(juce::String::fromUTF8("Répétitions et écoute en direct"));
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{ecran.get(), interrupteurSync.get(), selecteurRythme.get(),
+                                                 selecteurMode.get(), boutonAuto.get()})
+        if (auto* client = dynamic_cast<juce::TooltipClient*>(c))
+        {
+            c->setDescription(client->getTooltip());
+            c->setHelpText(client->getTooltip());
+        }
 
     // Both TIME knobs were made visible above, on top of each other: show only the one that matches
     // Sync now, rather than leaving the millisecond knob over the note knob until Sync changes.
@@ -144,6 +189,8 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     fondDecor = std::make_unique<korvane::decor::Fond>(decorclair::donnees, decorclair::taille);
 
     setSize(LARGEUR, HAUTEUR);
+    tempoConnuVu = processeur.tempoConnu.load();
+    poserZoom(processeur.zoomEditeur.load());
     startTimer(PERIODE_MS);
 }
 
@@ -188,6 +235,7 @@ void DelaiEditor::paint(juce::Graphics& g)
     v.pied.relie = processeur.membre.connecte.load();
     v.pied.etatAuto = processeur.autoReglage.phase.load();
     v.pied.message = messageAuto;
+    v.pied.messageReglage = menuReglages->message;
     korvane::decor::peindreEditeur(g, *fondDecor, v);
 }
 
@@ -202,6 +250,7 @@ void DelaiEditor::resized()
 
     boutonAuto->setBounds(zoneEnTete.getRight() - 196, zoneEnTete.getY() + zoneEnTete.getHeight() / 2 - 16,
                           196, 32);
+    menuReglages->setBounds(boutonAuto->getBounds().translated(-196 - 12, 0).withWidth(196));
     ecran->setBounds(zoneEcran);
 
     const int x = zoneReglages.getX();
@@ -227,6 +276,42 @@ void DelaiEditor::resized()
         fondDecor->poserCartes({{zoneEcran.toFloat(), 10.0f},
                                 {zoneReglages.toFloat(), 10.0f},
                                 {boutonAuto->getBounds().toFloat(), 7.0f}});
+}
+
+void DelaiEditor::setScaleFactor(float echelle)
+{
+    echelleHote = echelle;
+    poserZoom(zoom);
+}
+
+void DelaiEditor::poserZoom(float z)
+{
+    zoom = zoom::permis(z);
+    processeur.zoomEditeur.store(zoom);
+    // Through the framework's own scale, which the plug-in wrappers follow to size the host's
+    // window. Everything is drawn at the resulting physical scale: text and paths as vectors, the
+    // decor rendered again at that resolution (Decor.h), so the window stays sharp.
+    juce::AudioProcessorEditor::setScaleFactor(echelleHote * zoom);
+}
+
+juce::PopupMenu DelaiEditor::menuZoom()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel(&apparence); // our menu colours, not the host's
+    menu.addSectionHeader(juce::String::fromUTF8("Taille de la fenêtre"));
+    for (const float z : zoom::PAS)
+        menu.addItem(juce::String(juce::roundToInt(z * 100.0f)) + " %", true, z == zoom,
+                     [moi = juce::Component::SafePointer<DelaiEditor>(this), z]
+                     {
+                         if (moi != nullptr) moi->poserZoom(z);
+                     });
+    return menu;
+}
+
+void DelaiEditor::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+        menuZoom().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition());
 }
 
 void DelaiEditor::repeindrePied()
@@ -270,6 +355,18 @@ void DelaiEditor::timerCallback()
         boutonTemps->repaint();
         repeindrePied();
     }
+    // The first tempo from the host ends the footer's and the display caption's "par défaut", even
+    // when it is exactly the default 120 BPM (the tempo test above then sees no change).
+    if (const bool connu = processeur.tempoConnu.load(); connu != tempoConnuVu)
+    {
+        tempoConnuVu = connu;
+        repeindrePied();
+        ecran->repaint();
+    }
+    // Knobs whose texts read more than their own value (TIME: sync, note, rhythm, time, tempo;
+    // FEEDBACK's second line), whatever changed it: host, Auto, link or another control.
+    for (auto* b : {boutonNote.get(), boutonTemps.get(), boutonFeedback.get()})
+        b->majTextes();
 
     // 4. Display: new history entries, drawn settings, or a ducking move above 0.05 dB.
     {
@@ -283,6 +380,9 @@ void DelaiEditor::timerCallback()
         ecran->duckingVu = ducking;
         if (change || std::abs(ducking - duckingAvant) > 0.05f) ecran->repaint();
     }
+
+    // The zoom, when the host restored a state while the window is open.
+    if (const float z = processeur.zoomEditeur.load(); z != zoom) poserZoom(z);
 
     // 5. Auto button.
     boutonAuto->majEtat();

@@ -11,9 +11,9 @@ namespace korvane::decor
 class Fond;
 }
 
-// The plug-in's editor window: a fixed 1160 × 680 frame with the header (logo, Auto button), the live
-// display card, the controls card (eleven knobs, two selectors, the Sync switch) and a footer line.
-// A 33 ms timer keeps it in step with the processor and repaints only what changed.
+// The plug-in's editor window: a 1160 × 680 frame (drawn at 75 % to 200 %, see Zoom.h) with the header (logo,
+// Auto button), the live display card, the controls card (eleven knobs, two selectors, the Sync switch) and a
+// footer line. A 33 ms timer keeps it in step with the processor and repaints only what changed.
 //
 // Threads: everything here runs on the message thread. It reads atomics that the audio thread, the
 // link thread and the auto-setting worker write, and copies the auto-setting message under the
@@ -28,6 +28,7 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
     class Interrupteur;
     class BoutonAuto;
     class Ecran;
+    class MenuReglages; // MenuReglages.h
 
     static constexpr int LARGEUR = 1160;
     static constexpr int HAUTEUR = 680;
@@ -39,6 +40,10 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // A right-click on the background offers the zoom menu.
+    void mouseDown(const juce::MouseEvent& e) override;
+    // The host's display scale; the window is drawn at that scale times the zoom.
+    void setScaleFactor(float echelle) override;
 
     // Shows the TIME knob that matches the Sync parameter and enables RHYTHM only with Sync on.
     void majSync();
@@ -46,6 +51,10 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
     void appliquerTheme();
     // Repaints the footer line (its intersection with the editor; nothing when empty).
     void repeindrePied();
+    // Draws the window at `z` (the nearest zoom step) and keeps it with the instance.
+    void poserZoom(float z);
+    // The zoom menu: its steps, the current one ticked.
+    juce::PopupMenu menuZoom();
 
     DelaiProcessor& processeur;
 
@@ -65,18 +74,23 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
     std::unique_ptr<Selecteur> selecteurMode;
     std::unique_ptr<Interrupteur> interrupteurSync;
     std::unique_ptr<BoutonAuto> boutonAuto;
+    std::unique_ptr<MenuReglages> menuReglages; // presets, left of the Auto button
 
     juce::String messageAuto;       // the editor's own copy of the auto-setting message
     juce::LookAndFeel_V4 apparence; // tooltip and pop-up colours
     juce::TooltipWindow infobulles; // help texts, after 500 ms
 
-    bool lieVu = false;   // link state last shown in the footer
-    bool syncVu = true;   // Sync state last applied by majSync
-    double tempoVu = 0.0; // BPM last shown
+    bool lieVu = false;        // link state last shown in the footer
+    bool syncVu = true;        // Sync state last applied by majSync
+    double tempoVu = 0.0;      // BPM last shown
+    bool tempoConnuVu = false; // whether the host's tempo was known at the last tick
 
     juce::Rectangle<int> zoneEnTete, zoneEcran, zoneReglages, zonePied;
 
     std::unique_ptr<korvane::decor::Fond> fondDecor;
+
+    float zoom = 1.0f;        // the zoom in force (Zoom.h)
+    float echelleHote = 1.0f; // the host's display scale
 
   private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DelaiEditor)

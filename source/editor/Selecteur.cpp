@@ -1,5 +1,7 @@
 #include "Selecteur.h"
 
+#include "Acces.h"
+
 #include "TextesValeurs.h"
 #include "Theme.h"
 
@@ -30,6 +32,8 @@ DelaiEditor::Selecteur::Selecteur(juce::RangedAudioParameter& parametre, const c
 {
     attache.sendInitialUpdate();
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus(true);
+    setTitle(libelle);
 }
 
 DelaiEditor::Selecteur::~Selecteur() = default;
@@ -75,6 +79,63 @@ void DelaiEditor::Selecteur::mouseDown(const juce::MouseEvent& e)
     const int i = segmentA(e.position);
     if (i >= 0)
         attache.setValueAsCompleteGesture(static_cast<float>(i)); // the selection follows via the callback
+}
+
+void DelaiEditor::Selecteur::choisir(int i)
+{
+    if (!actif || i < 0 || i >= static_cast<int>(options.size()) || i == choix) return;
+    attache.setValueAsCompleteGesture(static_cast<float>(i));
+}
+
+juce::String DelaiEditor::Selecteur::texteChoix() const
+{
+    const auto i = static_cast<std::size_t>(choix);
+    juce::String t = i < options.size() ? juce::String::fromUTF8(options[i]) : juce::String();
+    if (i < sousTitres.size()) t << " (" << juce::String::fromUTF8(sousTitres[i]) << ")";
+    return t;
+}
+
+bool DelaiEditor::Selecteur::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
+    const int code = touche.getKeyCode();
+    const int dernier = static_cast<int>(options.size()) - 1;
+    int cible = -1;
+    if (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey)
+        cible = std::min(choix + 1, dernier);
+    else if (code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey)
+        cible = std::max(choix - 1, 0);
+    else if (code == juce::KeyPress::homeKey)
+        cible = 0;
+    else if (code == juce::KeyPress::endKey)
+        cible = dernier;
+    else
+        return false;
+    choisir(cible);
+    anneau.toucheTraitee(*this);
+    return true;
+}
+
+void DelaiEditor::Selecteur::focusGained(FocusChangeType cause)
+{
+    anneau.gagne(*this, cause);
+}
+
+void DelaiEditor::Selecteur::focusLost(FocusChangeType)
+{
+    anneau.perdu(*this);
+}
+
+void DelaiEditor::Selecteur::paintOverChildren(juce::Graphics& g)
+{
+    // Around the strip, outside its outline.
+    anneau.dessiner(
+        g, {0.0f, HAUT_BANDE - 2.0f, static_cast<float>(getWidth()), BAS_BANDE - HAUT_BANDE + 4.0f}, 8.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> DelaiEditor::Selecteur::createAccessibilityHandler()
+{
+    return acces::selecteur(*this);
 }
 
 void DelaiEditor::Selecteur::paint(juce::Graphics& g)

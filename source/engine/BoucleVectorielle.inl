@@ -39,6 +39,10 @@ inline double borne(double v, double bas, double haut) noexcept
 {
     return v < bas ? bas : (haut < v ? haut : v);
 }
+inline v2d maximum2(v2d a, v2d b) noexcept
+{
+    return a > b ? a : b;
+}
 inline double fini(double x) noexcept
 {
     return __builtin_isfinite(x) ? x : 0.0;
@@ -69,13 +73,15 @@ template <bool PASSE_HAUT> inline v2d svf(const CoefsSvf& c, v2d& z1, v2d& z2, v
         return PASSE_HAUT ? v2d{} : x0;
     }
     const v2d y3 = x0 - z2;
-    const v2d y1 = c.a1 * z1 + c.a2 * y3;
-    const v2d y2 = z2 + c.a2 * z1 + c.a3 * y3;
-    z1 = 2.0 * y1 - z1;
-    z2 = 2.0 * y2 - z2;
-    z1 = absolu2(z1) < 1e-30 ? v2d{} : z1; // decayed states are zeroed: no denormals in a silent loop
-    z2 = absolu2(z2) < 1e-30 ? v2d{} : z2;
-    return PASSE_HAUT ? x0 - c.k * y1 - y2 : y2;
+    const v2d a1 = diffuser2(c.a1), a2 = diffuser2(c.a2), a3 = diffuser2(c.a3);
+    const v2d y1 = a1 * z1 + a2 * y3;
+    const v2d y2 = z2 + a2 * z1 + a3 * y3;
+    z1 = diffuser2(2.0) * y1 - z1;
+    z2 = diffuser2(2.0) * y2 - z2;
+    // Decayed states are zeroed: no denormals in a silent loop.
+    z1 = absolu2(z1) < diffuser2(1e-30) ? v2d{} : z1;
+    z2 = absolu2(z2) < diffuser2(1e-30) ? v2d{} : z2;
+    return PASSE_HAUT ? x0 - diffuser2(c.k) * y1 - y2 : y2;
 }
 
 // Appends a group of G stereo pairs after the sums that read it have been formed. The pair k steps
@@ -102,7 +108,7 @@ inline v2d produitLong(const double (&prises)[18][8], double prise0, const doubl
     v8d acc[6] = {};
     for (int g = 0; g < 18; ++g)
         acc[g % 6] += charger8(prises[g]) * charger8(premier - 2 * (4 * g + 4));
-    return sommePaires(((acc[0] + acc[1]) + (acc[2] + acc[3])) + (acc[4] + acc[5])) + prise0 * x;
+    return sommePaires(((acc[0] + acc[1]) + (acc[2] + acc[3])) + (acc[4] + acc[5])) + diffuser2(prise0) * x;
 }
 
 // Σ taps × history over the 31-tap design for two consecutive outputs whose own pairs `n` are not
@@ -111,10 +117,10 @@ inline v4d produitPaires(const double (&prises)[8][8], const double* premier, v4
 {
     static constexpr int PAS[8] = {2, 3, 6, 7, 10, 11, 14, 15};
     const v8d ancien = charger8(premier - 2 * 4); // the four instants before the outputs
-    const v8d nn = __builtin_shufflevector(n, n, 0, 1, 2, 3, 0, 1, 2, 3);
+    const v8d nn = joindre(paire<0>(n), paire<1>(n), paire<0>(n), paire<1>(n));
     v8d acc[2];
-    acc[0] = charger8(prises[0]) * __builtin_shufflevector(ancien, nn, 4, 5, 6, 7, 8, 9, 10, 11);
-    acc[1] = charger8(prises[1]) * __builtin_shufflevector(ancien, nn, 2, 3, 4, 5, 6, 7, 8, 9);
+    acc[0] = charger8(prises[0]) * decaler<2>(ancien, nn);
+    acc[1] = charger8(prises[1]) * decaler<1>(ancien, nn);
     for (int i = 2; i < 8; ++i)
         acc[i & 1] += charger8(prises[i]) * charger8(premier - 2 * PAS[i]);
     const v8d s = acc[0] + acc[1];
@@ -126,30 +132,40 @@ inline v4d produitPaires(const double (&prises)[8][8], const double* premier, v4
 inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d ancien, v8d n) noexcept
 {
     v8d acc[2];
-    acc[0] = prises[0] * n;
-    acc[1] = prises[1] * __builtin_shufflevector(ancien, n, 6, 7, 8, 9, 10, 11, 12, 13);
-    acc[0] += prises[2] * __builtin_shufflevector(ancien, n, 4, 5, 6, 7, 8, 9, 10, 11);
-    acc[1] += prises[3] * __builtin_shufflevector(ancien, n, 2, 3, 4, 5, 6, 7, 8, 9);
-    acc[0] += prises[4] * ancien;
+    acc[0] = diffuser(prises[0]) * n;
+    acc[1] = diffuser(prises[1]) * decaler<3>(ancien, n);
+    acc[0] += diffuser(prises[2]) * decaler<2>(ancien, n);
+    acc[1] += diffuser(prises[3]) * decaler<1>(ancien, n);
+    acc[0] += diffuser(prises[4]) * ancien;
     for (int k = 5; k < 10; ++k)
-        acc[k & 1] += prises[k] * charger8(premier - 2 * k);
+        acc[k & 1] += diffuser(prises[k]) * charger8(premier - 2 * k);
     return acc[0] + acc[1];
 }
 
-// The saturation curve (Surech.h) on eight 8× samples. Multiplying by the reciprocals of the ceiling
-// and of the gain instead of dividing changes the last bit at most.
+// The saturation curve (Surech.h) on eight 8× samples. SERIE when the loop knows every value is quiet
+// (|w| < 0.4, see `depuisFort`; with AVX-512 the values themselves are tested): (1 + t)^(-1/4) by its
+// binomial series through t^11, whose remainder is below 1e-19, instead of two square roots and a division.
+// AVEC_DRIVE when the drive is above 0 (the blend toward tanh). Both are decided per sample outside the
+// vector code: GCC merges a v8d that two branches assign (under AVX2 or SSE2, where it spans several
+// registers) through the stack in 64-bit pieces. Multiplying by the reciprocals of the ceiling and of the
+// gain instead of dividing changes the last bit at most.
+template <bool SERIE, bool AVEC_DRIVE>
 inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
 {
     constexpr double INVERSE_PLAFOND = 1.0 / PLAFOND_SATURATION;
-    const v8d u = gain * v;
+    const v8d u = diffuser(gain) * v;
     const v8d w = u * INVERSE_PLAFOND;
     const v8d w2 = w * w;
     const v8d t = w2 * w2;
-    v8d y;
+    v8d r;
+#if JEU_BOUCLE == 2
+    // A v8d is one register here: merging after a test of the actual values costs nothing, and the
+    // series serves every group of quiet values.
     if (toutesInferieures(t, 0.03))
+#else
+    if constexpr (SERIE)
+#endif
     {
-        // Quiet signals (|w| < 0.41, the usual case): (1 + t)^(-1/4) by its binomial series through
-        // t^11, whose remainder is below 1e-19, instead of two square roots and a division.
         constexpr double B[12] = {1.0,
                                   -0.25,
                                   0.15625,
@@ -168,15 +184,16 @@ inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexce
         const v8d s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
                       t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
                             t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
-        y = u * s;
+        r = u * s;
     }
     else
-        y = u / racine(racine(t + 1.0));
-    if (drive > 0.0) y += drive * (PLAFOND_SATURATION * tanh8(w) - y);
-    return y * inverseGain;
+        r = u / racine(racine(t + diffuser(1.0)));
+    if constexpr (AVEC_DRIVE) r += diffuser(drive) * (PLAFOND_SATURATION * tanh8(w) - r);
+    return r * diffuser(inverseGain);
 }
 
 // One base-rate sample of each line through the 8× saturation, LATENCE_SURECH samples late.
+template <bool SERIE, bool AVEC_DRIVE>
 inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double drive, double gain,
                          double inverseGain) noexcept
 {
@@ -188,37 +205,38 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     pousser(s.haut1, p1, x);
 
     // 2× → 4×, both 2× samples at once: outputs (first, delayed) of each, in time order.
-    const v4d n2 = v4d{a0[0], a0[1], a1[0], a1[1]};
+    const v4d n2 = __builtin_shufflevector(a0, a1, 0, 1, 2, 3);
     const int p2 = premierLibre<32, 2>(s.haut2, s.compteur);
     const double* r2 = s.haut2.v + 2 * (p2 + 32);
     const v4d premiers2 = produitPaires(P.haut2, r2, n2);
     const v4d seconds2 = charger4(r2 - 2 * 7);
     pousser(s.haut2, p2, n2);
-    const v8d q = __builtin_shufflevector(premiers2, seconds2, 0, 1, 4, 5, 2, 3, 6, 7);
+    const v8d q = joindre(paire<0>(premiers2), paire<0>(seconds2), paire<1>(premiers2), paire<1>(seconds2));
 
     // 4× → 8×, all four 4× samples at once, then the curve on the eight 8× samples.
     const int p4 = premierLibre<16, 4>(s.haut4, s.compteur);
     const double* r4 = s.haut4.v + 2 * (p4 + 16);
     const v8d ancien4 = charger8(r4 - 2 * 4);
-    const v8d premiers4 = saturer8(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
-    const v8d seconds4 = saturer8(ancien4, drive, gain, inverseGain);
+    const v8d premiers4 =
+        saturer8<SERIE, AVEC_DRIVE>(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
+    const v8d seconds4 = saturer8<SERIE, AVEC_DRIVE>(ancien4, drive, gain, inverseGain);
     pousser(s.haut4, p4, q);
 
     // 8× → 4×: side taps on the first of each pair, centre five steps back on the second.
     const int p8 = premierLibre<16, 4>(s.bas8Premier, s.compteur);
     const double* r8 = s.bas8Premier.v + 2 * (p8 + 16);
     const v8d quatre = produitCourt(P.bas8, r8, charger8(r8 - 2 * 4), premiers4) +
-                       0.5 * charger8(s.bas8Second.v + 2 * (p8 + 16) - 2 * 5);
+                       diffuser(0.5) * charger8(s.bas8Second.v + 2 * (p8 + 16) - 2 * 5);
     pousser(s.bas8Premier, p8, premiers4);
     pousser(s.bas8Second, p8, seconds4);
 
     // 4× → 2×: side taps on the second of each pair, centre seven steps back on the first.
-    const v4d quatrePremiers = __builtin_shufflevector(quatre, quatre, 0, 1, 4, 5);
-    const v4d quatreSeconds = __builtin_shufflevector(quatre, quatre, 2, 3, 6, 7);
+    const v4d quatrePremiers = joindre(paire<0>(quatre), paire<2>(quatre));
+    const v4d quatreSeconds = joindre(paire<1>(quatre), paire<3>(quatre));
     const int p4f = premierLibre<16, 2>(s.bas4Premier, s.compteur);
     const int p4g = premierLibre<32, 2>(s.bas4Second, s.compteur);
     const v4d deux = produitPaires(P.bas4, s.bas4Second.v + 2 * (p4g + 32), quatreSeconds) +
-                     0.5 * charger4(s.bas4Premier.v + 2 * (p4f + 16) - 2 * 7);
+                     diffuser4(0.5) * charger4(s.bas4Premier.v + 2 * (p4f + 16) - 2 * 7);
     pousser(s.bas4Premier, p4f, quatrePremiers);
     pousser(s.bas4Second, p4g, quatreSeconds);
 
@@ -226,7 +244,7 @@ inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double d
     const int p2f = premierLibre<64, 1>(s.bas2Premier, s.compteur);
     const int p2g = premierLibre<128, 1>(s.bas2Second, s.compteur);
     const v2d sortie = produitLong(P.bas2, P.bas2Premiere, s.bas2Second.v + 2 * (p2g + 128), haute(deux)) +
-                       0.5 * charger2(s.bas2Premier.v + 2 * (p2f + 64) - 2 * 34);
+                       diffuser2(0.5) * charger2(s.bas2Premier.v + 2 * (p2f + 64) - 2 * 34);
     pousser(s.bas2Premier, p2f, basse(deux));
     pousser(s.bas2Second, p2g, haute(deux));
     ++s.compteur;
@@ -247,21 +265,21 @@ inline double lire16(const float* ligne, int masque, int ecriture, const double*
     const double* k0 = noyau + rang * NOYAU_PRISES;
     const double* dk = ecarts + rang * NOYAU_PRISES;
     const float* x = ligne + ((ecriture - entier - 8) & masque);
-    const v8d s = (charger8(k0) + t * charger8(dk)) * chargerFlottants(x) +
-                  (charger8(k0 + 8) + t * charger8(dk + 8)) * chargerFlottants(x + 8);
+    const v8d tt = diffuser(t);
+    const v8d s = (charger8(k0) + tt * charger8(dk)) * chargerFlottants(x) +
+                  (charger8(k0 + 8) + tt * charger8(dk + 8)) * chargerFlottants(x + 8);
     return somme(s);
 }
 } // namespace
 
-template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acces, int debut, int n) noexcept
+// 1. The ducking chain over a slice: depth and echo gain at every sample. The amount glides exactly as
+//    `avancer` moves it (and stays put once on its target), so it is followed here on a copy.
+template <int JEU, bool STEREO> void Moteur::duckingTranche(const Acces& acces, int debut, int n) noexcept
 {
-    double* const act = acces.actuel;
+    const double* const act = acces.actuel;
     const double* const cib = acces.cible;
-    float* const gauche = acces.gauche + debut;
-    float* const droite = acces.droite + debut;
-
-    // 1. Ducking over the slice. The amount glides exactly as `avancer` moves it (and stays put once on
-    //    its target), so it is followed here on a copy.
+    const float* const gauche = acces.gauche + debut;
+    const float* const droite = acces.droite + debut;
     if (act[DUCKING] > 0.0 || cib[DUCKING] > 0.0 || profondeurDb > 0.0)
     {
         double quantite = act[DUCKING];
@@ -317,10 +335,12 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             gainsDucking[i] = 1.0;
         }
     }
+}
 
-    // 2. Oscillators and random drift, always running; their shapes only when some modulation may
-    //    sound in this slice (the depth glides monotonically from its current value to its target).
-    const bool moduler = act[MODULATION] > 0.0 || cib[MODULATION] > 0.0;
+// 2. The oscillators and the random drift over a slice, always running; their shapes (offsets per unit
+//    of depth) only when `moduler`.
+template <int JEU> void Moteur::oscillateursTranche(int n, bool moduler) noexcept
+{
     for (int i0 = 0; i0 < n; i0 += 8)
     {
         double wow[8] = {}, flutterG[8] = {}, flutterD[8] = {}, segment[8] = {};
@@ -382,6 +402,19 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             formesD[i0 + j] = fD[j];
         }
     }
+}
+
+template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acces, int debut, int n) noexcept
+{
+    double* const act = acces.actuel;
+    const double* const cib = acces.cible;
+    float* const gauche = acces.gauche + debut;
+    float* const droite = acces.droite + debut;
+
+    duckingTranche<JEU, STEREO>(acces, debut, n);
+    // Shapes only when some modulation may sound in this slice (the depth glides monotonically from its
+    // current value to its target).
+    oscillateursTranche<JEU>(n, act[MODULATION] > 0.0 || cib[MODULATION] > 0.0);
 
     // 3. The loop.
     const double lectureMax = masque - 32;
@@ -391,8 +424,15 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     auto lire = [&](const float* ligne, double r) noexcept
     { return lire16(ligne, masque, ecriture, acces.noyau, acces.ecartsNoyau, borne(r, 9.0, lectureMax)); };
     // Writes a saturated pair in the slot before the write index (and its mirror after the line).
-    auto ecrire = [&](v2d sat) noexcept
+    // Also counts how long the loop has held nothing above SEUIL_BOUCLE, in what enters the saturation
+    // and in what it writes (Repos.cpp decides from it when a slice may rest).
+    auto ecrire = [&](v2d sat, v2d entree) noexcept
     {
+        const v2d plusGrand = maximum2(absolu2(sat), absolu2(entree));
+        if (plusGrand[0] < SEUIL_BOUCLE && plusGrand[1] < SEUIL_BOUCLE)
+            calme += calme < CALME_MAX ? 1 : 0;
+        else
+            calme = 0;
         const int slot = (ecriture - 1) & masque;
         const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
         const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
@@ -408,7 +448,19 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     {
         v2d entree;
         double drive, gain, inverseGain;
+        bool serie;
     } attente{};
+    // Which curve runs is decided once per sample, outside the vector code (see saturer8).
+    auto saturer = [&](const Attente& e) noexcept
+    {
+        if (e.serie)
+            return e.drive > 0.0
+                       ? saturerStereo<true, true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
+                       : saturerStereo<true, false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
+        return e.drive > 0.0
+                   ? saturerStereo<false, true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
+                   : saturerStereo<false, false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
+    };
     bool enAttente = false;
     double gainAttente = 1.0;
     double inverseAttente = 1.0;
@@ -488,15 +540,23 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         // in the slot behind the write index, which no read reaches before the next sample (reads stay
         // at least 9 samples back, so their last tap is 2 behind). Placed so, the two chains of work are
         // independent and the processor overlaps them.
-        if (enAttente)
-            ecrire(saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain,
-                                 attente.inverseGain));
+        if (enAttente) ecrire(saturer(attente), attente.entree);
         if (gainDrive != gainAttente)
         {
             gainAttente = gainDrive;
             inverseAttente = 1.0 / gainDrive;
         }
-        attente = {filtre, act[DRIVE], gainDrive, inverseAttente};
+        // Every 8× value the curve will see over the next samples comes from the inputs of the last
+        // FENETRE_SERIE samples, amplified at most by the interpolators' gain; while all of them, at the
+        // drive gain now in force, stay below 0.4 of the ceiling, the series is exact to double precision.
+        if (gainDrive > gainVu) depuisFort = 0; // a higher gain than the window was checked at
+        gainVu = gainDrive;
+        const v2d crete = absolu2(filtre);
+        if (maximum(crete[0], crete[1]) * gainDrive * gainCreteSurech < 0.4 * PLAFOND_SATURATION)
+            depuisFort += depuisFort < FENETRE_SERIE ? 1 : 0;
+        else
+            depuisFort = 0;
+        attente = {filtre, act[DRIVE], gainDrive, inverseAttente, depuisFort >= FENETRE_SERIE};
         enAttente = true;
         ecriture = (ecriture + 1) & masque;
 
@@ -542,15 +602,70 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         }
         if (acces.traceDucking != nullptr) acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
     }
-    if (enAttente)
-        ecrire(
-            saturerStereo(prises, surech, attente.entree, attente.drive, attente.gain, attente.inverseGain));
+    if (enAttente) ecrire(saturer(attente), attente.entree);
     etatsBas[0] = {bas1[0], bas2[0]};
     etatsBas[1] = {bas1[1], bas2[1]};
     etatsHaut[0] = {haut1[0], haut2[0]};
     etatsHaut[1] = {haut1[1], haut2[1]};
 }
 
+// A slice at rest (Repos.cpp): the loop holds nothing above SEUIL_BOUCLE and the input nothing above
+// SEUIL_ENTREE, so the echoes are silent. What the full loop would do that can still be heard or seen
+// runs as it would: the ducking chain, the oscillators and the random drift (so the wow is where it
+// would be when sound returns), the dry signal through the mix and output gains, the traces. The
+// lines receive the silence the loop would have written (below 1e-20 it writes exact zeros).
+template <int JEU, bool STEREO> void Moteur::boucleRepos(const Acces& acces, int debut, int n) noexcept
+{
+    duckingTranche<JEU, STEREO>(acces, debut, n);
+    oscillateursTranche<JEU>(n, false);
+
+    const double* const act = acces.actuel; // settled: the slice only rests when nothing glides
+    float* const gauche = acces.gauche + debut;
+    float* const droite = acces.droite + debut;
+    const double mx = act[MIX];
+    const double gainEcho = minimum(2.0 * mx, 1.0);
+    const double gainSec = minimum(2.0 * (1.0 - mx), 1.0);
+    const double gainSortie = act[GAIN];
+    // The full loop adds the (zero) echo term when its gain is not 0, which turns a -0 into +0.
+    const double echo = gainEcho != 0.0 ? 0.0 : -0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        double outL = gainSec * static_cast<double>(gauche[i]) + echo;
+        if (gainSortie != 1.0) outL *= gainSortie;
+        gauche[i] = static_cast<float>(outL);
+        if constexpr (STEREO)
+        {
+            double outR = gainSec * static_cast<double>(droite[i]) + echo;
+            if (gainSortie != 1.0) outR *= gainSortie;
+            droite[i] = static_cast<float>(outR);
+        }
+    }
+    if (acces.traceNiveau != nullptr)
+        for (int i = 0; i < n; ++i)
+            acces.traceNiveau[debut + i] = 0.0f;
+    if (acces.traceDucking != nullptr)
+        for (int i = 0; i < n; ++i)
+            acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
+
+    // Slots ecriture … ecriture + n - 1, and their mirrors after the end of the lines.
+    const int longueur = masque + 1;
+    for (int i = 0; i < n; ++i)
+    {
+        const int slot = (ecriture + i) & masque;
+        acces.ligneG[slot] = 0.0f;
+        acces.ligneD[slot] = 0.0f;
+        if (slot < MIROIR)
+        {
+            acces.ligneG[slot + longueur] = 0.0f;
+            acces.ligneD[slot + longueur] = 0.0f;
+        }
+    }
+    ecriture = (ecriture + n) & masque;
+    calme = calme < CALME_MAX - n ? calme + n : CALME_MAX;
+}
+
+template void Moteur::boucleRepos<JEU_BOUCLE, true>(const Acces&, int, int) noexcept;
+template void Moteur::boucleRepos<JEU_BOUCLE, false>(const Acces&, int, int) noexcept;
 template void Moteur::boucleVectorielle<JEU_BOUCLE, true>(const Acces&, int, int) noexcept;
 template void Moteur::boucleVectorielle<JEU_BOUCLE, false>(const Acces&, int, int) noexcept;
 } // namespace delai

@@ -79,6 +79,15 @@ void Moteur::preparer(double frequenceEchantillonnage, int, int)
     bandes.bande2x = delai::concevoir(31, 0.0);
     bandes.bande4x = delai::concevoir(19, 0.0);
     arrangerPrises(bandes, prises);
+    gainCreteSurech = 1.0;
+    for (const DemiBande* b : {&bandes.bande1x, &bandes.bande2x, &bandes.bande4x})
+    {
+        // An interpolator's outputs are 2 Σ taps × history, or one past input (gain 1).
+        double somme = 0.0;
+        for (double prise : b->pairs)
+            somme += std::fabs(prise);
+        gainCreteSurech *= std::max(1.0, 2.0 * somme);
+    }
     jeu = jeuDisponible();
 
     // Room for 6 s of echo, 10 ms of modulation swing below and above, the interpolator's taps and the
@@ -147,6 +156,10 @@ void Moteur::vider() noexcept
     profondeurDb = 0.0;
     enMouvement = false;
     premier = true;
+    calme = CALME_MAX; // everything is zero: the loop is silent
+    depuisFort = 0;
+    gainVu = 1.0;
+    auRepos = false;
     duckingActuelDb.store(0.0f, std::memory_order_relaxed);
 }
 

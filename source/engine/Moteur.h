@@ -145,6 +145,29 @@ class Moteur
     // One slice [debut, debut + n), n <= TRANCHE. Compiled once per instruction set (JEU: 0 baseline,
     // 1 AVX2 + FMA, 2 AVX-512), chosen in `preparer` from what the processor offers.
     template <int JEU, bool STEREO> void boucleVectorielle(const Acces& acces, int debut, int n) noexcept;
+    // The same slice while the echoes are silent (see `peutReposer`): everything but the loop.
+    template <int JEU, bool STEREO> void boucleRepos(const Acces& acces, int debut, int n) noexcept;
+    template <int JEU, bool STEREO> void duckingTranche(const Acces& acces, int debut, int n) noexcept;
+    template <int JEU> void oscillateursTranche(int n, bool moduler) noexcept;
+
+    // Rest. Once the loop has held nothing above SEUIL_BOUCLE (-200 dBFS) for longer than its reads
+    // reach back, nothing glides and the input of a slice stays at or below SEUIL_ENTREE (-120 dBFS),
+    // the echoes cannot be told from silence: the slice skips the loop (boucleRepos). The output then
+    // differs from the full computation by less than 1e-9 of full scale (the loop's content times the
+    // echo gain), and input below SEUIL_ENTREE during rest does not enter the loop (its echoes would
+    // lie at -120 dBFS times the feedback, far below hearing). Sound above SEUIL_ENTREE anywhere in a
+    // slice runs the whole slice in full, from its first sample.
+  public:
+    static constexpr double SEUIL_BOUCLE = 1e-10;
+    static constexpr double SEUIL_ENTREE = 1e-6;
+    // True while the engine skips its loop (the last slice rested).
+    bool enRepos() const noexcept { return auRepos; }
+
+  private:
+    static constexpr int CALME_MAX = 1 << 30;
+    // Decides whether the slice [debut, debut + n) may rest; entering rest clears the filter and
+    // oversampling states, which only hold values below SEUIL_BOUCLE by then.
+    bool peutReposer(const Acces& acces, bool stereo, int debut, int n) noexcept;
 
     // Rate and smoothing.
     double fs = 48000.0;
@@ -201,6 +224,19 @@ class Moteur
     double enveloppe = 0.0;
     double profondeurDb = 0.0;
     double coefEnvAttaque = 1.0, coefEnvRelache = 1.0, coefProfAttaque = 1.0, coefProfRelache = 1.0;
+
+    // Saturation: how many samples in a row have entered it quiet enough for the series form of the
+    // curve (capped at FENETRE_SERIE, which covers every history the curve's inputs come from), the
+    // drive gain they were checked at, and the largest gain of the interpolators from the base rate
+    // to 8× (sum of the magnitudes of their taps).
+    static constexpr int FENETRE_SERIE = 160;
+    int depuisFort = 0;
+    double gainVu = 1.0;
+    double gainCreteSurech = 1.0;
+
+    // Samples since the loop last held something above SEUIL_BOUCLE (capped at CALME_MAX).
+    int calme = CALME_MAX;
+    bool auRepos = false;
 
     // Per-slice precomputations: echo gain and depth of the ducking, modulation offsets per unit of
     // depth (left and right) at every sample of the slice.

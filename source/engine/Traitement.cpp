@@ -36,9 +36,23 @@ void Moteur::traiter(float* const* canaux, int nbCanaux, int nbEchantillons, con
         {&Moteur::boucleVectorielle<0, false>, &Moteur::boucleVectorielle<0, true>},
 #endif
     };
+    static constexpr Boucle REPOS[3][2] = {
+        {&Moteur::boucleRepos<0, false>, &Moteur::boucleRepos<0, true>},
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        {&Moteur::boucleRepos<1, false>, &Moteur::boucleRepos<1, true>},
+        {&Moteur::boucleRepos<2, false>, &Moteur::boucleRepos<2, true>},
+#else
+        {&Moteur::boucleRepos<0, false>, &Moteur::boucleRepos<0, true>},
+        {&Moteur::boucleRepos<0, false>, &Moteur::boucleRepos<0, true>},
+#endif
+    };
     const Boucle boucle = BOUCLES[jeu][stereo ? 1 : 0];
+    const Boucle repos = REPOS[jeu][stereo ? 1 : 0];
     for (int debut = 0; debut < nbEchantillons; debut += TRANCHE)
-        (this->*boucle)(acces, debut, nbEchantillons - debut < TRANCHE ? nbEchantillons - debut : TRANCHE);
+    {
+        const int n = nbEchantillons - debut < TRANCHE ? nbEchantillons - debut : TRANCHE;
+        (this->*(peutReposer(acces, stereo, debut, n) ? repos : boucle))(acces, debut, n);
+    }
 
     duckingActuelDb.store(static_cast<float>(profondeurDb), std::memory_order_relaxed);
 }

@@ -61,9 +61,25 @@ inline void stocker(double* p, v2d v) noexcept
     std::memcpy(p, &v, sizeof v);
 }
 
+// Every lane set to x. Always written out lane by lane: GCC lowers a scalar operand of a vector wider
+// than the target's registers (v8d under AVX2 or SSE2, v4d under SSE2) through eight stores to the
+// stack and overlapping reloads, which stall on store forwarding; this form becomes one broadcast.
+// So the engine's vector code never mixes a scalar into a vector operation: it broadcasts first.
 inline v8d diffuser(double x) noexcept
 {
-    return v8d{} + x;
+    return v8d{x, x, x, x, x, x, x, x};
+}
+inline v4d diffuser4(double x) noexcept
+{
+    return v4d{x, x, x, x};
+}
+inline v2d diffuser2(double x) noexcept
+{
+    return v2d{x, x};
+}
+inline v8l diffuserEntier(std::int64_t x) noexcept
+{
+    return v8l{x, x, x, x, x, x, x, x};
 }
 
 inline v4d basse(v8d v) noexcept
@@ -83,6 +99,39 @@ inline v2d haute(v4d v) noexcept
     return __builtin_shufflevector(v, v, 2, 3);
 }
 
+// Stereo pairs: the (left, right) pair k of a vector, and vectors assembled from pairs. Every shuffle
+// of the loop moves whole pairs; without AVX-512, where a v8d spans several registers, they are
+// written as moves of pairs, which GCC keeps in registers (its own lowering of a general shuffle of
+// so wide a vector goes through the general-purpose registers).
+template <int K> inline v2d paire(v8d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 2 * K, 2 * K + 1);
+}
+template <int K> inline v2d paire(v4d v) noexcept
+{
+    return __builtin_shufflevector(v, v, 2 * K, 2 * K + 1);
+}
+inline v4d joindre(v2d a, v2d b) noexcept
+{
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3);
+}
+inline v8d joindre(v2d a, v2d b, v2d c, v2d d) noexcept
+{
+    return __builtin_shufflevector(joindre(a, b), joindre(c, d), 0, 1, 2, 3, 4, 5, 6, 7);
+}
+// Pairs K … K + 3 of the eight pairs of a then b.
+template <int K> inline v8d decaler(v8d a, v8d b) noexcept
+{
+#if defined(__AVX512F__)
+    return __builtin_shufflevector(a, b, 2 * K, 2 * K + 1, 2 * K + 2, 2 * K + 3, 2 * K + 4, 2 * K + 5,
+                                   2 * K + 6, 2 * K + 7);
+#else
+    const v2d p[8] = {paire<0>(a), paire<1>(a), paire<2>(a), paire<3>(a),
+                      paire<0>(b), paire<1>(b), paire<2>(b), paire<3>(b)};
+    return joindre(p[K], p[K + 1], p[K + 2], p[K + 3]);
+#endif
+}
+
 // Sum of the four instants of a vector laid out (left, right) × 4: the left and the right sums.
 inline v2d sommePaires(v8d v) noexcept
 {
@@ -96,6 +145,45 @@ inline double somme(v8d v) noexcept
     return p[0] + p[1];
 }
 
+// The bits of a vector of doubles as 64-bit integers and back. A plain cast does the same, but GCC
+// converts a vector wider than the registers through the stack in 64-bit pieces; going through halves
+// the width of a register keeps it in registers (a no-op where the whole vector fits one register).
+inline v4l enBits(v4d v) noexcept
+{
+#if defined(__AVX__)
+    return (v4l)v;
+#else
+    return __builtin_shufflevector((v2l)basse(v), (v2l)haute(v), 0, 1, 2, 3);
+#endif
+}
+inline v4d enDoubles(v4l v) noexcept
+{
+#if defined(__AVX__)
+    return (v4d)v;
+#else
+    return __builtin_shufflevector((v2d)__builtin_shufflevector(v, v, 0, 1),
+                                   (v2d)__builtin_shufflevector(v, v, 2, 3), 0, 1, 2, 3);
+#endif
+}
+inline v8l enBits(v8d v) noexcept
+{
+#if defined(__AVX512F__)
+    return (v8l)v;
+#else
+    return __builtin_shufflevector(enBits(basse(v)), enBits(haute(v)), 0, 1, 2, 3, 4, 5, 6, 7);
+#endif
+}
+inline v8d enDoubles(v8l v) noexcept
+{
+#if defined(__AVX512F__)
+    return (v8d)v;
+#else
+    return __builtin_shufflevector(enDoubles(__builtin_shufflevector(v, v, 0, 1, 2, 3)),
+                                   enDoubles(__builtin_shufflevector(v, v, 4, 5, 6, 7)), 0, 1, 2, 3, 4, 5, 6,
+                                   7);
+#endif
+}
+
 inline v8d racine(v8d v) noexcept
 {
     v8d r;
@@ -106,17 +194,17 @@ inline v8d racine(v8d v) noexcept
 
 inline v8d absolu(v8d v) noexcept
 {
-    return (v8d)((v8l)v & (v8l{} + INT64_MAX));
+    return enDoubles(enBits(v) & diffuserEntier(INT64_MAX));
 }
 
 inline v2d absolu2(v2d v) noexcept
 {
-    return (v2d)((v2l)v & (v2l{} + INT64_MAX));
+    return (v2d)((v2l)v & v2l{INT64_MAX, INT64_MAX});
 }
 
 inline v8d signeDe(v8d magnitude, v8d signe) noexcept
 {
-    return (v8d)((v8l)magnitude | ((v8l)signe & (v8l{} + INT64_MIN)));
+    return enDoubles(enBits(magnitude) | (enBits(signe) & diffuserEntier(INT64_MIN)));
 }
 
 inline v8d minimum(v8d a, v8d b) noexcept
@@ -142,15 +230,16 @@ inline bool toutesInferieures(v8d v, double seuil) noexcept
 constexpr double DECALAGE = 6755399441055744.0; // 1.5 × 2^52
 inline v8l arrondir(v8d x, v8d& n) noexcept
 {
-    const v8d k = x + DECALAGE;
-    n = k - DECALAGE;
-    return (v8l)k - (v8l)diffuser(DECALAGE);
+    const v8d decalage = diffuser(DECALAGE);
+    const v8d k = x + decalage;
+    n = k - decalage;
+    return enBits(k) - enBits(decalage);
 }
 
 // 2^n for integer lanes -1022 <= n <= 1023, built directly in the exponent field.
 inline v8d deuxPuissance(v8l n) noexcept
 {
-    return (v8d)((n + 1023) << 52);
+    return enDoubles((n + diffuserEntier(1023)) << diffuserEntier(52));
 }
 
 // Taylor polynomial of e^r - 1 for |r| <= ln 2 / 2, through r^13 (the next term is below 4e-18 of r).

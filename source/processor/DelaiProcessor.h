@@ -6,6 +6,7 @@
 #include "Membre.h"
 #include "Moteur.h"
 #include "Parametres.h"
+#include "Presets.h"
 #include "Transport.h"
 
 #include <array>
@@ -95,6 +96,10 @@ class DelaiProcessor : public juce::AudioProcessor
     std::array<std::atomic<float>, TAILLE_HISTOIRE> histDucking{};
     std::atomic<int> posHist{0};
 
+    // The editor's zoom (Zoom.h), saved with the state; written and read on the message thread and
+    // by the host's state calls.
+    std::atomic<float> zoomEditeur{1.0f};
+
     // Raw parameter values (own units) in IDS order.
     std::vector<std::atomic<float>*> parametres;
 
@@ -102,6 +107,9 @@ class DelaiProcessor : public juce::AudioProcessor
     // the link).
     class FilMesures;
     std::unique_ptr<FilMesures> filMesures;
+
+    // The preset last chosen in the editor (message thread only; never saved with the state).
+    korvane::presets::Courant presetCourant;
 
   private:
     // Runs the engine over the block in chunks and fills the measurement record.

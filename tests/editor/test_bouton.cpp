@@ -66,13 +66,14 @@ TEST_F(Bouton, DoubleClicEtAltClicRemettentLaValeurParDefaut)
         juce::ModifierKeys(juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
     EXPECT_FLOAT_EQ(valeur("sortie"), 0.0f);
 
-    // Outside the square (label, range labels) the knob does not take the mouse.
+    // Outside the square (label, range labels) the knob takes the pointer, for its help, but a
+    // double click there changes nothing.
     hote.regler("drive", 60.0f);
     const auto b = editeur->boutonDrive->getBounds().toFloat();
     for (const auto p : {juce::Point<float>(b.getCentreX(), b.getY() + 6.0f),     // label
                          juce::Point<float>(b.getX() + 12.0f, b.getY() + 88.0f)}) // start label
     {
-        EXPECT_EQ(souris.cibleA(p), editeur.get()) << p.toString();
+        EXPECT_EQ(souris.cibleA(p), editeur->boutonDrive.get()) << p.toString();
         souris.doubleCliquer(p);
     }
     EXPECT_FLOAT_EQ(valeur("drive"), 60.0f);

@@ -9,6 +9,9 @@ const char* const USAGE =
     "                      on/off pour sync). IDs : sync note rythme temps feedback mode coupeHaut coupeBas\n"
     "                      modulation drive ducking largeur mix sortie\n"
     "  --tempo BPM         tempo du morceau (120 par défaut)\n"
+    "  --preset NOM        part d'un réglage d'usine (son nom ou son identifiant, ex. rap-1-8-pointe) ;\n"
+    "                      les --param passent après\n"
+    "  --liste-presets     affiche les réglages d'usine et s'arrête\n"
     "  --auto              écoute les 6 premières secondes de son (il en faut au moins 2) et propose\n"
     "                      les réglages (Auto) ; avec SORTIE, rend le fichier avec ces réglages (les\n"
     "                      --param passent après)\n"
@@ -68,6 +71,17 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
         }
         else if (a == "--auto")
             o.automatique = true;
+        else if (a == "--liste-presets")
+        {
+            o.listePresets = true;
+            return o;
+        }
+        else if (a == "--preset")
+        {
+            const auto v = suivant("--preset");
+            if (!v) return std::nullopt;
+            o.preset = v->trim();
+        }
         else if (a == "--json")
             o.json = true;
         else if (a == "--sans-progression")

@@ -16,6 +16,8 @@ struct Options
     juce::String piste;                                            // --piste NOM: track name for --auto
     bool json = false;                                             // --json: the proposal as JSON
     bool progression = true;                                       // --sans-progression turns the bar off
+    juce::String preset;                                           // --preset NOM: a factory preset first
+    bool listePresets = false;                                     // --liste-presets: list them and stop
 };
 
 // Parses argv; on failure returns an empty optional and fills `erreur` (or `aide` for --help).

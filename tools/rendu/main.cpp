@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "Calcul.h"
 #include "Capture.h"
+#include "Presets.h"
 #include "Rendu.h"
 
 #include <juce_events/juce_events.h>
@@ -57,6 +58,26 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    namespace pr = korvane::presets;
+    if (options->listePresets)
+    {
+        for (const auto& p : pr::usine())
+            std::cout << pr::identifiant(p.nom).paddedRight(' ', 26).toStdString() << p.nom.toStdString()
+                      << " : " << p.description.toStdString() << "\n";
+        return 0;
+    }
+    const pr::Preset* preset = nullptr;
+    if (options->preset.isNotEmpty())
+    {
+        for (const auto& p : pr::usine())
+            if (p.nom.equalsIgnoreCase(options->preset) ||
+                pr::identifiant(p.nom) == options->preset.toLowerCase())
+                preset = &p;
+        if (preset == nullptr)
+            return echec(juce::String::fromUTF8("réglage d'usine inconnu : « ") + options->preset +
+                         juce::String::fromUTF8(" » (voir --liste-presets)"));
+    }
+
     juce::AudioBuffer<float> son;
     double frequence = 0.0;
     if (!rendu::lire(options->entree, son, frequence, erreur)) return echec(erreur);
@@ -64,6 +85,8 @@ int main(int argc, char** argv)
     DelaiProcessor processeur;
     rendu::TeteFixe tete(options->tempo.value_or(120.0));
     if (options->tempo) processeur.setPlayHead(&tete);
+
+    if (preset != nullptr) pr::appliquer(processeur.etat, preset->valeurs);
 
     if (options->automatique)
     {

@@ -1,0 +1,263 @@
+#include "MenuReglages.h"
+
+#include "TextesValeurs.h"
+#include "Theme.h"
+
+namespace
+{
+namespace pr = korvane::presets;
+
+constexpr float KERNING = 0.16f; // as the Auto button's text
+constexpr int PERIODE_MS = 100;  // name and "(modifié)" follow the knobs within a tenth of a second
+constexpr juce::uint32 DUREE_MESSAGE_MS = 10000; // a refusal stays in the footer for ten seconds
+const char* const SANS_PRESET = "Choisir un réglage";
+const char* const AIDE = "Réglages : des points de départ pour les voix et les leads, et les tiens. "
+                         "En choisir un règle tous les boutons d'un coup (ton logiciel peut l'annuler).";
+} // namespace
+
+DelaiEditor::MenuReglages::MenuReglages(DelaiProcessor& processeur_, std::function<void()> auMessage_)
+    : processeur(processeur_), auMessage(std::move(auMessage_))
+{
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    majEtat();
+    startTimer(PERIODE_MS);
+}
+
+DelaiEditor::MenuReglages::~MenuReglages()
+{
+    stopTimer();
+}
+
+void DelaiEditor::MenuReglages::majEtat()
+{
+    auto& courant = processeur.presetCourant;
+    // With no preset chosen in this instance (a project reopened, a preset loaded by the host), a
+    // factory preset whose values are all in place is shown by its name.
+    if (!courant.present)
+        for (const auto& p : pr::usine())
+            if (pr::correspond(processeur.etat, p.valeurs))
+            {
+                courant = {p.nom, p.description, p.valeurs, true};
+                break;
+            }
+
+    const bool m = courant.present && !pr::correspond(processeur.etat, courant.valeurs);
+    const auto t = courant.present ? courant.nom : juce::String::fromUTF8(SANS_PRESET);
+    const auto aide = courant.present && courant.description.isNotEmpty()
+                          ? courant.nom + " : " + courant.description
+                          : juce::String::fromUTF8(AIDE);
+    if (aide != getTooltip()) setTooltip(aide);
+    if (t != libelle || m != modifie)
+    {
+        libelle = t;
+        modifie = m;
+        repaint();
+    }
+}
+
+void DelaiEditor::MenuReglages::timerCallback()
+{
+    majEtat();
+    // By the clock, not by counting ticks: the framework catches up late timer calls in a burst.
+    if (message.isNotEmpty() && juce::Time::getMillisecondCounter() - debutMessage >= DUREE_MESSAGE_MS)
+        poserMessage({});
+}
+
+void DelaiEditor::MenuReglages::poserMessage(const juce::String& texte)
+{
+    debutMessage = juce::Time::getMillisecondCounter();
+    if (texte == message) return;
+    message = texte;
+    if (auMessage) auMessage();
+}
+
+juce::PopupMenu DelaiEditor::MenuReglages::construireMenu()
+{
+    const auto& courant = processeur.presetCourant;
+    juce::PopupMenu menu;
+    menu.addSectionHeader(juce::String::fromUTF8("Réglages d'usine"));
+    const auto& usine = pr::usine();
+    for (int i = 0; i < static_cast<int>(usine.size()); ++i)
+    {
+        const auto& p = usine[static_cast<size_t>(i)];
+        menu.addItem(PREMIER_USINE + i, p.nom, true, courant.present && courant.nom == p.nom);
+    }
+
+    menu.addSectionHeader(juce::String::fromUTF8("Mes réglages"));
+    fichiersMenu = pr::fichiersUtilisateur(dossier);
+    if (fichiersMenu.isEmpty()) menu.addItem(-1, juce::String::fromUTF8("(aucun pour l'instant)"), false);
+    for (int j = 0; j < fichiersMenu.size(); ++j)
+    {
+        const auto nom = fichiersMenu[j].getFileNameWithoutExtension();
+        menu.addItem(PREMIER_UTILISATEUR + j, nom, true, courant.present && courant.nom == nom);
+    }
+
+    menu.addSeparator();
+    menu.addItem(ENREGISTRER, juce::String::fromUTF8("Enregistrer le réglage…"));
+    menu.addItem(OUVRIR, juce::String::fromUTF8("Ouvrir un fichier…"));
+    return menu;
+}
+
+void DelaiEditor::MenuReglages::choisir(int id)
+{
+    const auto& usine = pr::usine();
+    if (id >= PREMIER_USINE && id < PREMIER_USINE + static_cast<int>(usine.size()))
+        appliquerUsine(usine[static_cast<size_t>(id - PREMIER_USINE)]);
+    else if (id >= PREMIER_UTILISATEUR && id < PREMIER_UTILISATEUR + fichiersMenu.size())
+        ouvrir(fichiersMenu[id - PREMIER_UTILISATEUR]);
+    else if (id == ENREGISTRER)
+        lancerEnregistrement();
+    else if (id == OUVRIR)
+        lancerOuverture();
+}
+
+void DelaiEditor::MenuReglages::appliquerUsine(const pr::Preset& preset)
+{
+    pr::appliquer(processeur.etat, preset.valeurs);
+    processeur.presetCourant = {preset.nom, preset.description, preset.valeurs, true};
+    poserMessage({});
+    majEtat();
+}
+
+bool DelaiEditor::MenuReglages::ouvrir(const juce::File& fichier)
+{
+    juce::String erreur;
+    const auto valeurs = pr::lireFichier(fichier, erreur);
+    if (!valeurs)
+    {
+        poserMessage(erreur);
+        return false;
+    }
+    pr::appliquer(processeur.etat, *valeurs);
+    // The values as the parameters hold them (limited to their ranges), so that "(modifié)"
+    // compares like with like.
+    processeur.presetCourant = {fichier.getFileNameWithoutExtension(), {}, pr::lire(processeur.etat), true};
+    poserMessage({});
+    majEtat();
+    return true;
+}
+
+bool DelaiEditor::MenuReglages::enregistrer(const juce::File& fichier)
+{
+    juce::String erreur;
+    if (!pr::ecrireFichier(processeur, fichier, erreur))
+    {
+        poserMessage(erreur);
+        return false;
+    }
+    processeur.presetCourant = {fichier.getFileNameWithoutExtension(), {}, pr::lire(processeur.etat), true};
+    poserMessage({});
+    majEtat();
+    return true;
+}
+
+void DelaiEditor::MenuReglages::lancerEnregistrement()
+{
+    dossier.createDirectory();
+    const auto& courant = processeur.presetCourant;
+    const auto nom = courant.present ? courant.nom : juce::String::fromUTF8("Mon réglage");
+    dialogue = std::make_unique<juce::FileChooser>(juce::String::fromUTF8("Enregistrer le réglage"),
+                                                   dossier.getChildFile(pr::nomFichier(nom) + pr::EXTENSION),
+                                                   juce::String("*") + pr::EXTENSION);
+    juce::Component::SafePointer<MenuReglages> moi(this);
+    dialogue->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                              juce::FileBrowserComponent::warnAboutOverwriting,
+                          [moi](const juce::FileChooser& d)
+                          {
+                              if (moi == nullptr) return;
+                              auto f = d.getResult();
+                              if (f == juce::File()) return;
+                              if (!f.hasFileExtension(pr::EXTENSION)) f = f.withFileExtension(pr::EXTENSION);
+                              moi->enregistrer(f);
+                          });
+}
+
+void DelaiEditor::MenuReglages::lancerOuverture()
+{
+    dialogue = std::make_unique<juce::FileChooser>(juce::String::fromUTF8("Ouvrir un réglage"),
+                                                   dossier.exists() ? dossier : juce::File(),
+                                                   juce::String("*") + pr::EXTENSION + ";*.xml");
+    juce::Component::SafePointer<MenuReglages> moi(this);
+    dialogue->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [moi](const juce::FileChooser& d)
+                          {
+                              if (moi == nullptr) return;
+                              if (const auto f = d.getResult(); f != juce::File()) moi->ouvrir(f);
+                          });
+}
+
+void DelaiEditor::MenuReglages::mouseEnter(const juce::MouseEvent&)
+{
+    survole = true;
+    repaint();
+}
+
+void DelaiEditor::MenuReglages::mouseExit(const juce::MouseEvent&)
+{
+    survole = false;
+    repaint();
+}
+
+void DelaiEditor::MenuReglages::mouseDown(const juce::MouseEvent&)
+{
+    juce::Component::SafePointer<MenuReglages> moi(this);
+    // The pop-up takes the editor's look (its light menu colours), not the framework's default.
+    auto menu = construireMenu();
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetComponent(this)
+                           .withMinimumWidth(getWidth())
+                           .withStandardItemHeight(22),
+                       [moi](int id)
+                       {
+                           if (moi != nullptr) moi->choisir(id);
+                       });
+}
+
+void DelaiEditor::MenuReglages::paint(juce::Graphics& g)
+{
+    // The Auto button's body at rest: face, coral outline at 70 %, corner 7, with the same font.
+    const Palette& p = *paletteActuelle;
+    const float lw = std::max(0.0f, static_cast<float>(getWidth()) - 1.0f);
+    const float lh = std::max(0.0f, static_cast<float>(getHeight()) - 1.0f);
+    const juce::Rectangle<float> corps(0.5f, 0.5f, lw, lh);
+    g.setColour(survole ? p.survol : p.surface);
+    g.fillRoundedRectangle(corps, 7.0f);
+    g.setColour(p.accent.withAlpha(0.7f));
+    g.drawRoundedRectangle(corps, 7.0f, 1.0f);
+
+    // A chevron at the right end: this opens a menu.
+    const float cx = lw - 14.0f;
+    const float cy = 0.5f * lh + 0.5f;
+    juce::Path chevron;
+    chevron.startNewSubPath(cx - 4.0f, cy - 2.0f);
+    chevron.lineTo(cx, cy + 2.0f);
+    chevron.lineTo(cx + 4.0f, cy - 2.0f);
+    g.setColour(p.texteSecondaire);
+    g.strokePath(chevron,
+                 juce::PathStrokeType(1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    // Name, then "(modifié)" in the secondary colour, fitted between the left margin and the chevron.
+    const auto nomPolice = police(11.5f, true).withExtraKerningFactor(KERNING);
+    const auto modPolice = police(11.5f, false);
+    const auto suffixe = juce::String::fromUTF8(" (modifié)");
+    const int gauche = 14;
+    const int place = std::max(0, static_cast<int>(lw) - gauche - 28);
+    const int largeurSuffixe = modifie ? juce::roundToInt(modPolice.getStringWidthFloat(suffixe)) + 6 : 0;
+    const int largeurNom = std::min(std::max(0, place - largeurSuffixe),
+                                    juce::roundToInt(nomPolice.getStringWidthFloat(libelle)) + 2);
+    const int h = static_cast<int>(entierPair(lh));
+    g.setColour(p.texte);
+    g.setFont(nomPolice);
+    g.drawFittedText(libelle, juce::Rectangle<int>(gauche, 0, largeurNom, h),
+                     juce::Justification::centredLeft, 1, 0.8f);
+    if (modifie)
+    {
+        g.setColour(p.texteSecondaire);
+        g.setFont(modPolice);
+        // The leading space would be trimmed by the fitted text: the gap is the rectangle's offset.
+        g.drawFittedText(suffixe.trimStart(),
+                         juce::Rectangle<int>(gauche + largeurNom + 5, 0, largeurSuffixe - 5, h),
+                         juce::Justification::centredLeft, 1, 0.8f);
+    }
+}
