@@ -10,6 +10,7 @@ namespace pr = korvane::presets;
 constexpr float KERNING = 0.16f; // as the Auto button's text
 constexpr int PERIODE_MS = 100;  // name and "(modifié)" follow the knobs within a tenth of a second
 constexpr juce::uint32 DUREE_MESSAGE_MS = 10000; // a refusal stays in the footer for ten seconds
+const char* const TITRE = "Réglages";
 const char* const SANS_PRESET = "Choisir un réglage";
 const char* const AIDE = "Réglages : des points de départ pour les voix et les leads, et les tiens. "
                          "En choisir un règle tous les boutons d'un coup (ton logiciel peut l'annuler).";
@@ -19,6 +20,8 @@ DelaiEditor::MenuReglages::MenuReglages(DelaiProcessor& processeur_, std::functi
     : processeur(processeur_), auMessage(std::move(auMessage_))
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus(true);
+    setTitle(juce::String::fromUTF8(TITRE));
     majEtat();
     startTimer(PERIODE_MS);
 }
@@ -46,7 +49,12 @@ void DelaiEditor::MenuReglages::majEtat()
     const auto aide = courant.present && courant.description.isNotEmpty()
                           ? courant.nom + " : " + courant.description
                           : juce::String::fromUTF8(AIDE);
-    if (aide != getTooltip()) setTooltip(aide);
+    if (aide != getTooltip())
+    {
+        setTooltip(aide);
+        setDescription(aide);
+        setHelpText(aide);
+    }
     if (t != libelle || m != modifie)
     {
         libelle = t;
@@ -199,6 +207,63 @@ void DelaiEditor::MenuReglages::mouseExit(const juce::MouseEvent&)
 }
 
 void DelaiEditor::MenuReglages::mouseDown(const juce::MouseEvent&)
+{
+    ouvrirMenu();
+}
+
+bool DelaiEditor::MenuReglages::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
+    const int code = touche.getKeyCode();
+    if (code != juce::KeyPress::spaceKey && code != juce::KeyPress::returnKey &&
+        code != juce::KeyPress::downKey)
+        return false;
+    anneau.toucheTraitee(*this);
+    ouvrirMenu();
+    return true;
+}
+
+void DelaiEditor::MenuReglages::focusGained(FocusChangeType cause)
+{
+    anneau.gagne(*this, cause);
+}
+
+void DelaiEditor::MenuReglages::focusLost(FocusChangeType)
+{
+    anneau.perdu(*this);
+}
+
+void DelaiEditor::MenuReglages::paintOverChildren(juce::Graphics& g)
+{
+    // Inside the button, as on the Auto button beside it.
+    anneau.dessiner(g, getLocalBounds().toFloat().reduced(1.0f), 6.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> DelaiEditor::MenuReglages::createAccessibilityHandler()
+{
+    // A combo box whose value is the preset shown (with "(modifié)"); pressing it opens the menu.
+    class Valeur : public juce::AccessibilityTextValueInterface
+    {
+      public:
+        explicit Valeur(const MenuReglages& m) : menu(m) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override
+        {
+            return menu.modifie ? menu.libelle + juce::String::fromUTF8(" (modifié)") : menu.libelle;
+        }
+        void setValueAsString(const juce::String&) override {}
+
+      private:
+        const MenuReglages& menu;
+    };
+    return std::make_unique<juce::AccessibilityHandler>(
+        *this, juce::AccessibilityRole::comboBox,
+        juce::AccessibilityActions().addAction(juce::AccessibilityActionType::press,
+                                               [this] { ouvrirMenu(); }),
+        juce::AccessibilityHandler::Interfaces{std::make_unique<Valeur>(*this)});
+}
+
+void DelaiEditor::MenuReglages::ouvrirMenu()
 {
     juce::Component::SafePointer<MenuReglages> moi(this);
     // The pop-up takes the editor's look (its light menu colours), not the framework's default.

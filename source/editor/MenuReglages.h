@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnneauFocus.h"
 #include "PluginEditor.h"
 
 #include "Presets.h"
@@ -27,6 +28,15 @@ class DelaiEditor::MenuReglages : public juce::Component,
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
+    // Space, Enter or the down arrow open the menu from the keyboard.
+    bool keyPressed(const juce::KeyPress& touche) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // Opens the menu under the button (a click, a key, a screen reader's press).
+    void ouvrirMenu();
 
     // Menu item IDs: factory preset i is PREMIER_USINE + i, user file j is PREMIER_UTILISATEUR + j.
     static constexpr int PREMIER_USINE = 1;
@@ -67,6 +77,7 @@ class DelaiEditor::MenuReglages : public juce::Component,
     std::function<void()> auMessage;
     juce::Array<juce::File> fichiersMenu; // the user files listed in the last menu built
     std::unique_ptr<juce::FileChooser> dialogue;
+    AnneauFocus anneau;
     juce::uint32 debutMessage = 0; // when `message` was last set, by the millisecond counter
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MenuReglages)

@@ -152,10 +152,12 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
             b->genreSaisie = Genre::pourcent;
     }
 
-    // Tab and Shift-Tab go through the controls in reading order: the header's Auto button, the TIME
+    // Tab and Shift-Tab go through the controls in reading order: the header's preset menu and Auto
+    // button, the TIME
     // column (knob, Sync, Rhythm), the FEEDBACK column (knob, Mode), then the grid row by row.
     {
         int ordre = 1;
+        menuReglages->setExplicitFocusOrder(ordre++);
         boutonAuto->setExplicitFocusOrder(ordre++);
         boutonNote->setExplicitFocusOrder(ordre);
         boutonTemps->setExplicitFocusOrder(ordre++); // only one of the two is showing

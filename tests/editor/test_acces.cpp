@@ -1,5 +1,6 @@
 // What screen readers get from every control through the framework's accessibility interface.
 
+#include "MenuReglages.h"
 #include "Aides.h"
 #include "Montage.h"
 
@@ -68,6 +69,17 @@ TEST_F(Acces, ChaqueControleATitreDescriptionValeurEtRole)
         ASSERT_NE(a.getValueInterface(), nullptr) << c.titre;
         EXPECT_EQ(a.getValueInterface()->getCurrentValueAsString(), u(c.valeur)) << c.titre;
         EXPECT_TRUE(c.controle->isAccessible()) << c.titre;
+    }
+    // The preset menu: a combo box titled "Réglages" whose value is the preset shown.
+    {
+        auto a = e.menuReglages->createAccessibilityHandler();
+        EXPECT_EQ(a->getTitle(), u("Réglages"));
+        EXPECT_EQ(a->getRole(), R::comboBox);
+        EXPECT_TRUE(a->getDescription().isNotEmpty());
+        EXPECT_EQ(a->getDescription(), e.menuReglages->getTooltip());
+        ASSERT_NE(a->getValueInterface(), nullptr);
+        EXPECT_EQ(a->getValueInterface()->getCurrentValueAsString(), e.menuReglages->libelle);
+        EXPECT_TRUE(e.menuReglages->getWantsKeyboardFocus());
     }
     // The framework slider inside a knob is hidden from screen readers: the knob speaks for it.
     EXPECT_FALSE(e.boutonMix->curseur.isAccessible());

@@ -1,6 +1,7 @@
 // The keyboard: focus order with Tab, the focus ring, and every key on every kind of control, each
 // key change being one host gesture.
 
+#include "MenuReglages.h"
 #include "Gestes.h"
 #include "Montage.h"
 #include "Theme.h"
@@ -32,9 +33,10 @@ TEST_F(Clavier, TabParcourtLesControlesDansLOrdreDeLecture)
         e.boutonDucking.get(),  e.boutonLargeur.get(),   e.boutonMix.get(),   e.boutonSortie.get()};
     auto attendu = [&](juce::Component* time)
     {
-        std::vector<juce::Component*> v = {e.boutonAuto.get(),       time,
-                                           e.interrupteurSync.get(), e.selecteurRythme.get(),
-                                           e.boutonFeedback.get(),   e.selecteurMode.get()};
+        std::vector<juce::Component*> v = {
+            e.menuReglages.get(),     e.boutonAuto.get(),      time,
+            e.interrupteurSync.get(), e.selecteurRythme.get(), e.boutonFeedback.get(),
+            e.selecteurMode.get()};
         v.insert(v.end(), grille.begin(), grille.end());
         return v;
     };
