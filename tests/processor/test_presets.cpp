@@ -149,7 +149,8 @@ TEST(PresetsUsine, LePremierEchoArriveAuTempsDuPreset)
     for (const auto& p : pr::usine())
     {
         const double t = tempsEchoS(p);
-        const int longueur = static_cast<int>((t + 0.5) * FS);
+        // Long enough for the whole search window below (up to one and a half echo times).
+        const int longueur = 100 + static_cast<int>((1.5 * t + 0.1) * FS);
         const auto e = echos(p, hote::impulsion(2, longueur, 100, 0.5f));
         // The first echo: the loudest moment between half and one and a half echo times.
         const int debut = 100 + static_cast<int>(0.5 * t * FS);
