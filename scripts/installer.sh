@@ -46,7 +46,7 @@ mv -f "$appli.nouveau" "$appli"
 donnees=${XDG_DATA_HOME:-$HOME/.local/share}
 "$icone" "$donnees/icons/hicolor"
 
-# Desktop entry. Exec takes the path quoted when it holds a character the specification reserves
+# Desktop entry. Exec takes the path quoted when it holds a character desktop entries reserve
 # (quotes for spaces and the like, with ", `, $ and \ escaped inside), % doubled; both keys then get
 # the string-value escaping of backslashes.
 echapper_valeur() { printf '%s' "${1//\\/\\\\}"; }
