@@ -3,7 +3,8 @@
 // a thread feeding the processor a voice-like signal in real time so that the live display scrolls
 // at its 30 Hz, and the message loop run for 10 s. Reported: the message thread's CPU time as a
 // percentage of one core (everything the editor costs there: timer, painting, the window system's
-// copies), the number of paints per second and the pixels each one covers.
+// copies), the number of paints per second and the pixels each one covers. It stops the process's
+// message loop when done, so it runs last and once.
 
 #include "PluginEditor.h"
 
@@ -138,10 +139,14 @@ void editeurEnLecture(benchmark::State& etat)
     double pixels = 0.0;
     for (auto _ : etat)
     {
+        // The loop an application runs: it sleeps until an event or a timer is due (the framework's
+        // `runDispatchLoopUntil` instead wakes every millisecond, which would be measured too).
+        // Stopping it ends the framework's message loop for the process: run this benchmark once.
         const long p0 = cadre.peintures;
         const double x0 = cadre.pixels;
+        juce::Timer::callAfterDelay(duree, [mm] { mm->stopDispatchLoop(); });
         const double t0 = tempsProcesseurFil();
-        mm->runDispatchLoopUntil(duree);
+        mm->runDispatchLoop();
         cpu += tempsProcesseurFil() - t0;
         peintures += cadre.peintures - p0;
         pixels += cadre.pixels - x0;

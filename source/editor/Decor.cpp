@@ -250,8 +250,11 @@ void peindrePied(juce::Graphics& g, juce::Rectangle<int> zone, const EtatPied& e
 void peindreEditeur(juce::Graphics& g, Fond& fond, const ValeursEditeur& v)
 {
     fond.peindre(g, v.largeur, v.hauteur);
-    peindreEnTete(g, v.zoneEnTete);
-    peindreCarteReglages(g, v.zoneReglages, v.boutonNote, v.boutonFeedback);
-    peindrePied(g, v.zonePied, v.pied);
+    // Each part only when the area being repainted reaches it (a few pixels of margin for the
+    // logo's and texts' antialiasing): the display's updates then cost the background alone.
+    if (g.clipRegionIntersects(v.zoneEnTete.expanded(6))) peindreEnTete(g, v.zoneEnTete);
+    if (g.clipRegionIntersects(v.zoneReglages.expanded(2)))
+        peindreCarteReglages(g, v.zoneReglages, v.boutonNote, v.boutonFeedback);
+    if (g.clipRegionIntersects(v.zonePied.expanded(6))) peindrePied(g, v.zonePied, v.pied);
 }
 } // namespace korvane::decor

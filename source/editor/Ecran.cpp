@@ -20,6 +20,21 @@ float hauteurNiveau(float lineaire, float hauteur) noexcept
     return static_cast<float>(std::clamp((L + 60.0) / 60.0, 0.0, 1.0)) * hauteur;
 }
 
+// Fills a list of history columns. One pixel per column on a plain (unscaled) context: each column
+// on its own gives the same pixels as the list at a fraction of the cost (one list of a few hundred
+// rectangles builds and sorts an edge table as wide as the history for every line). Scaled, the
+// list is kept: there the two ways differ on the columns' edges.
+void remplirColonnes(juce::Graphics& g, const juce::RectangleList<float>& colonnes)
+{
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        g.fillRectList(colonnes);
+        return;
+    }
+    for (const auto& r : colonnes)
+        g.fillRect(r);
+}
+
 // Full strip at 24 dB of ducking: the most the engine applies.
 constexpr float duckingMaxDb = 24.0f;
 } // namespace
@@ -94,7 +109,7 @@ void DelaiEditor::Ecran::dessinerRepetitions(juce::Graphics& g, const delai::Reg
                      processeur.moteur.duckingActuelDb.load(std::memory_order_relaxed));
 }
 
-void DelaiEditor::Ecran::paint(juce::Graphics& g)
+void DelaiEditor::Ecran::peindreFixe(juce::Graphics& g, const delai::Reglages& reglages) const
 {
     const Palette& p = *paletteActuelle;
     const float W = static_cast<float>(getWidth());
@@ -107,7 +122,7 @@ void DelaiEditor::Ecran::paint(juce::Graphics& g)
     g.drawRoundedRectangle(0.5f, 0.5f, std::max(0.0f, W - 1.0f), std::max(0.0f, H - 1.0f), 10.0f, 1.0f);
 
     // 2-3. The repeat diagram from the settings in force.
-    dessinerRepetitions(g, processeur.lireReglages());
+    dessinerRepetitions(g, reglages);
 
     const float hx = zoneDirect.getX();
     const float hy = zoneDirect.getY();
@@ -158,9 +173,67 @@ void DelaiEditor::Ecran::paint(juce::Graphics& g)
     g.setFont(titre);
     g.drawText("DUCKING", juce::Rectangle<float>(hx, my - 15.0f, 120.0f, 12.0f),
                juce::Justification::centredLeft, false);
+}
+
+namespace
+{
+bool memeDessin(const delai::Reglages& a, const delai::Reglages& b) noexcept
+{
+    return a.sync == b.sync && a.note == b.note && a.rythme == b.rythme && a.temps == b.temps &&
+           a.tempo == b.tempo && a.feedback == b.feedback && a.mode == b.mode && a.coupeHaut == b.coupeHaut &&
+           a.coupeBas == b.coupeBas && a.modulation == b.modulation && a.drive == b.drive &&
+           a.ducking == b.ducking && a.largeur == b.largeur && a.mix == b.mix && a.sortie == b.sortie;
+}
+} // namespace
+
+bool DelaiEditor::Ecran::CleFixe::operator==(const CleFixe& o) const noexcept
+{
+    return memeDessin(reglages, o.reglages) && ducking == o.ducking && tempoConnu == o.tempoConnu &&
+           frequence == o.frequence && palette == o.palette && largeur == o.largeur && hauteur == o.hauteur;
+}
+
+juce::RectangleList<int> DelaiEditor::Ecran::zonesAnimees() const
+{
+    // The history and the ducking strip (its bottom line included); not the depth text between them,
+    // which changes only with the depth, and then the whole card is repainted.
+    juce::RectangleList<int> zones;
+    zones.addWithoutMerging(zoneDirect.getSmallestIntegerContainer().getIntersection(getLocalBounds()));
+    zones.addWithoutMerging(zoneDucking.withBottom(zoneDucking.getBottom() + 1.0f)
+                                .getSmallestIntegerContainer()
+                                .getIntersection(getLocalBounds()));
+    return zones;
+}
+
+void DelaiEditor::Ecran::paint(juce::Graphics& g)
+{
+    const Palette& p = *paletteActuelle;
+
+    // 1-6. Card, repeat diagram, scales and titles: a layer drawn again only when what it shows
+    // changes (settings, ducking depth, tempo known, rate, palette, size).
+    CleFixe cle;
+    cle.reglages = processeur.lireReglages();
+    cle.ducking = processeur.moteur.duckingActuelDb.load(std::memory_order_relaxed);
+    cle.tempoConnu = processeur.tempoConnu.load(std::memory_order_relaxed);
+    cle.frequence = processeur.getSampleRate();
+    cle.palette = &p;
+    cle.largeur = getWidth();
+    cle.hauteur = getHeight();
+    if (calqueActif)
+    {
+        const bool perime = !(cle == cleFixe);
+        cleFixe = cle;
+        fixe.peindre(g, getWidth(), getHeight(), perime,
+                     [this, &cle](juce::Graphics& gc) { peindreFixe(gc, cle.reglages); });
+    }
+    else
+        peindreFixe(g, cle.reglages);
+
+    const float hx = zoneDirect.getX();
+    const float hw = zoneDirect.getWidth();
+    const float my = zoneDucking.getY();
 
     // 7. Current ducking depth.
-    const float d = processeur.moteur.duckingActuelDb.load(std::memory_order_relaxed);
+    const float d = cle.ducking;
     g.setColour(d > 0.05f ? p.accentTexte : p.texteDiscret);
     g.setFont(chasse(11.0f, true));
     g.drawText(texteDucking(d), juce::Rectangle<float>(hx, my - 16.0f, hw, 13.0f),
@@ -169,11 +242,11 @@ void DelaiEditor::Ecran::paint(juce::Graphics& g)
     // 8. History columns: three lists, one fill each; the echoes over the voice.
     const auto histoire = lireHistoire(processeur, zoneDirect, zoneDucking);
     g.setColour(p.voix.withAlpha(static_cast<juce::uint8>(0x52)));
-    g.fillRectList(histoire.voix);
+    remplirColonnes(g, histoire.voix);
     g.setColour(p.accent.withAlpha(static_cast<juce::uint8>(0xCC)));
-    g.fillRectList(histoire.echos);
+    remplirColonnes(g, histoire.echos);
     g.setColour(p.accent.withAlpha(static_cast<juce::uint8>(0xD9)));
-    g.fillRectList(histoire.ducking);
+    remplirColonnes(g, histoire.ducking);
 
     // 9. Nothing heard yet: invite the user to play.
     if (histoire.invitation)

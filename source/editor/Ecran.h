@@ -2,7 +2,10 @@
 
 #include "PluginEditor.h"
 
+#include "Calque.h"
 #include "Reglages.h"
+
+struct Palette;
 
 // The live display card. Left: the repeat diagram computed from the settings (Repetitions.h).
 // Right: the last 3.5 seconds of the voice and of its echoes on a decibel scale, one pixel column
@@ -17,6 +20,10 @@ class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipC
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+
+    // The parts of the display that move with the sound: the history and the ducking strip. A new
+    // history step repaints only these.
+    juce::RectangleList<int> zonesAnimees() const;
 
     // The caption, legend, notes and bars of the repeat diagram for a settings snapshot.
     void dessinerRepetitions(juce::Graphics& g, const delai::Reglages& reglages) const;
@@ -35,7 +42,25 @@ class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipC
     juce::Rectangle<float> zoneDirect;      // the scrolling history
     juce::Rectangle<float> zoneDucking;     // the ducking strip
 
+    // What the fixed layer (card, diagram, scales, titles) was drawn from.
+    struct CleFixe
+    {
+        delai::Reglages reglages;
+        float ducking = 0.0f;
+        bool tempoConnu = false;
+        double frequence = 0.0;
+        const Palette* palette = nullptr;
+        int largeur = 0, hauteur = 0;
+        bool operator==(const CleFixe& o) const noexcept;
+    };
+    Calque fixe;
+    CleFixe cleFixe;
+    bool calqueActif = true; // false draws everything directly (tests compare the two)
+
   private:
+    // Card, repeat diagram, decibel scales and titles: everything that does not move with the sound.
+    void peindreFixe(juce::Graphics& g, const delai::Reglages& reglages) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Ecran)
 };
 

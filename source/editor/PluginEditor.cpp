@@ -193,13 +193,35 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     setSize(LARGEUR, HAUTEUR);
     tempoConnuVu = processeur.tempoConnu.load();
     poserZoom(processeur.zoomEditeur.load());
-    startTimer(PERIODE_MS);
+    // The timer's work only while the window shows the editor: hidden, minimised or closed by the
+    // host, a tick costs one test.
+    minuterie.tic = [this]
+    {
+        if (estAffiche()) timerCallback();
+    };
+    minuterie.startTimer(PERIODE_MS);
 }
 
 DelaiEditor::~DelaiEditor()
 {
-    stopTimer();
+    minuterie.stopTimer();
     setLookAndFeel(nullptr);
+}
+
+bool DelaiEditor::estAffiche()
+{
+    // Visible all the way up to a window. Whether that window is minimised costs a round trip to
+    // the window system on Linux: asked every tenth tick (a third of a second) only.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible()) return false;
+    auto* fenetre = getPeer();
+    if (fenetre == nullptr) return false;
+    if (++ticsDepuisMinimise >= 10)
+    {
+        ticsDepuisMinimise = 0;
+        minimise = fenetre->isMinimised();
+    }
+    return !minimise;
 }
 
 void DelaiEditor::appliquerTheme()
@@ -224,6 +246,9 @@ void DelaiEditor::appliquerTheme()
 void DelaiEditor::paint(juce::Graphics& g)
 {
     if (fondDecor == nullptr) return;
+    // Inside the display card, away from its rounded corners, the card covers everything drawn
+    // here: the display's own updates (its history) need nothing from the background.
+    if (zoneEcran.reduced(10).contains(g.getClipBounds())) return;
     korvane::decor::ValeursEditeur v;
     v.largeur = getWidth();
     v.hauteur = getHeight();
@@ -377,10 +402,17 @@ void DelaiEditor::timerCallback()
         const float ducking = processeur.moteur.duckingActuelDb.load(std::memory_order_relaxed);
         const bool change = ecriture != ecran->ecritureVue || dessinDifferent(reglages, ecran->reglagesVus);
         const float duckingAvant = ecran->duckingVu;
+        const auto reglagesAvant = ecran->reglagesVus;
         ecran->reglagesVus = reglages;
         ecran->ecritureVue = ecriture;
         ecran->duckingVu = ducking;
-        if (change || std::abs(ducking - duckingAvant) > 0.05f) ecran->repaint();
+        // The drawn settings or the ducking depth change the diagram: the whole card. A new history
+        // step moves only the history, the ducking strip and the depth text.
+        if (dessinDifferent(reglages, reglagesAvant) || std::abs(ducking - duckingAvant) > 0.05f)
+            ecran->repaint();
+        else if (change)
+            for (const auto& zone : ecran->zonesAnimees())
+                ecran->repaint(zone);
     }
 
     // The zoom, when the host restored a state while the window is open.

@@ -4,6 +4,7 @@
 
 #include "DelaiProcessor.h"
 
+#include <functional>
 #include <memory>
 
 namespace korvane::decor
@@ -18,7 +19,7 @@ class Fond;
 // Threads: everything here runs on the message thread. It reads atomics that the audio thread, the
 // link thread and the auto-setting worker write, and copies the auto-setting message under the
 // controller's lock (the only lock it takes).
-class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
+class DelaiEditor : public juce::AudioProcessorEditor
 {
   public:
     // The controls, each in its own header (Bouton.h, Selecteur.h, Interrupteur.h, BoutonAuto.h,
@@ -39,7 +40,9 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void timerCallback() override;
+    // One tick of the timer's work: compare what the processor holds with what is shown and repaint
+    // what changed. The timer calls it only while the editor is showing.
+    void timerCallback();
     // A right-click on the background offers the zoom menu.
     void mouseDown(const juce::MouseEvent& e) override;
     // The host's display scale; the window is drawn at that scale times the zoom.
@@ -86,6 +89,21 @@ class DelaiEditor : public juce::AudioProcessorEditor, public juce::Timer
     bool tempoConnuVu = false; // whether the host's tempo was known at the last tick
 
     juce::Rectangle<int> zoneEnTete, zoneEcran, zoneReglages, zonePied;
+
+    // Every PERIODE_MS: `tic`, which does the work only while the editor is showing.
+    struct Minuterie : juce::Timer
+    {
+        std::function<void()> tic;
+        void timerCallback() override
+        {
+            if (tic) tic();
+        }
+    };
+    Minuterie minuterie;
+    // Whether the editor is on screen: visible up to a window that is not minimised.
+    bool estAffiche();
+    bool minimise = false;      // the window's state when last asked
+    int ticsDepuisMinimise = 9; // ticks since then (asked on the first tick)
 
     std::unique_ptr<korvane::decor::Fond> fondDecor;
 

@@ -64,8 +64,10 @@ TEST_F(Editeur, LeBoutonTimeSuitSync)
     EXPECT_TRUE(editeur->boutonTemps->isVisible());
     EXPECT_FALSE(editeur->selecteurRythme->actif);
 
-    // And back on, this time through the running timer.
+    // And back on, this time through the timer's own call (which does the work only while the
+    // editor is on screen, so it is called here as a shown editor's timer calls it).
     hote.regler("sync", 1.0f);
+    editeur->minuterie.tic = [this] { editeur->timerCallback(); };
     const auto limite = juce::Time::getMillisecondCounter() + 5000;
     while (!editeur->boutonNote->isVisible() && juce::Time::getMillisecondCounter() < limite)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
