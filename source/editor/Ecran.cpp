@@ -192,15 +192,27 @@ bool DelaiEditor::Ecran::CleFixe::operator==(const CleFixe& o) const noexcept
            frequence == o.frequence && palette == o.palette && largeur == o.largeur && hauteur == o.hauteur;
 }
 
-juce::RectangleList<int> DelaiEditor::Ecran::zonesAnimees() const
+juce::RectangleList<int> DelaiEditor::Ecran::zonesAnimees(int avant, int apres) const
 {
-    // The history and the ducking strip (its bottom line included); not the depth text between them,
-    // which changes only with the depth, and then the whole card is repainted.
+    // The history, always; the ducking strip (its bottom line included) only when a column was or
+    // is drawn there, which needs ducking above 0.05 dB in a step shown before or after. The depth
+    // text between them changes only with the depth, and then the whole card is repainted.
     juce::RectangleList<int> zones;
     zones.addWithoutMerging(zoneDirect.getSmallestIntegerContainer().getIntersection(getLocalBounds()));
-    zones.addWithoutMerging(zoneDucking.withBottom(zoneDucking.getBottom() + 1.0f)
-                                .getSmallestIntegerContainer()
-                                .getIntersection(getLocalBounds()));
+
+    const long long colonnes = std::max(0, static_cast<int>(zoneDirect.getWidth()));
+    const long long fin = std::max(avant, apres);
+    const long long debut =
+        std::max({0LL, std::min(avant, apres) - colonnes, fin - DelaiProcessor::TAILLE_HISTOIRE});
+    bool duckingMontre = false;
+    for (long long j = debut; j < fin && !duckingMontre; ++j)
+        duckingMontre =
+            processeur.histDucking[static_cast<std::size_t>(j & (DelaiProcessor::TAILLE_HISTOIRE - 1))].load(
+                std::memory_order_relaxed) > 0.05f;
+    if (duckingMontre)
+        zones.addWithoutMerging(zoneDucking.withBottom(zoneDucking.getBottom() + 1.0f)
+                                    .getSmallestIntegerContainer()
+                                    .getIntersection(getLocalBounds()));
     return zones;
 }
 

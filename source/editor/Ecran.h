@@ -21,9 +21,10 @@ class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipC
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    // The parts of the display that move with the sound: the history and the ducking strip. A new
-    // history step repaints only these.
-    juce::RectangleList<int> zonesAnimees() const;
+    // The parts of the display that move when the history goes from `avant` to `apres` entries
+    // written: the history, and the ducking strip when it shows something. A history step repaints
+    // only these.
+    juce::RectangleList<int> zonesAnimees(int avant, int apres) const;
 
     // The caption, legend, notes and bars of the repeat diagram for a settings snapshot.
     void dessinerRepetitions(juce::Graphics& g, const delai::Reglages& reglages) const;

@@ -402,6 +402,7 @@ void DelaiEditor::timerCallback()
         const float ducking = processeur.moteur.duckingActuelDb.load(std::memory_order_relaxed);
         const bool change = ecriture != ecran->ecritureVue || dessinDifferent(reglages, ecran->reglagesVus);
         const float duckingAvant = ecran->duckingVu;
+        const int ecritureAvant = ecran->ecritureVue;
         const auto reglagesAvant = ecran->reglagesVus;
         ecran->reglagesVus = reglages;
         ecran->ecritureVue = ecriture;
@@ -411,7 +412,7 @@ void DelaiEditor::timerCallback()
         if (dessinDifferent(reglages, reglagesAvant) || std::abs(ducking - duckingAvant) > 0.05f)
             ecran->repaint();
         else if (change)
-            for (const auto& zone : ecran->zonesAnimees())
+            for (const auto& zone : ecran->zonesAnimees(ecritureAvant, ecriture))
                 ecran->repaint(zone);
     }
 

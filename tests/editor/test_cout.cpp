@@ -12,8 +12,9 @@
 
 namespace
 {
-// Appends `n` history steps with levels that change from step to step, as a voice does.
-void avancerHistoire(DelaiProcessor& p, int n)
+// Appends `n` history steps with levels that change from step to step, as a voice does, and
+// `ducking` dB of ducking.
+void avancerHistoire(DelaiProcessor& p, int n, float ducking = 0.0f)
 {
     const int debut = p.posHist.load();
     for (int j = debut; j < debut + n; ++j)
@@ -21,7 +22,7 @@ void avancerHistoire(DelaiProcessor& p, int n)
         const auto i = static_cast<std::size_t>(j & (DelaiProcessor::TAILLE_HISTOIRE - 1));
         p.histEntree[i] = 0.05f + 0.04f * static_cast<float>(j % 7);
         p.histEchos[i] = 0.01f + 0.01f * static_cast<float>(j % 5);
-        p.histDucking[i] = 0.0f;
+        p.histDucking[i] = ducking;
     }
     p.posHist = debut + n;
 }
@@ -71,9 +72,10 @@ TEST_F(Cout, ChaqueChangementRepeintExactementLesZonesQuiLeLisent)
     avancerHistoire(processeur, 300);
     e.timerCallback();
     const auto ecran = e.ecran->getBounds();
-    std::vector<juce::Rectangle<int>> animees;
-    for (const auto& z : e.ecran->zonesAnimees())
-        animees.push_back(z + ecran.getPosition());
+    const auto histoire = e.ecran->zoneDirect.getSmallestIntegerContainer() + ecran.getPosition();
+    const auto bande = e.ecran->zoneDucking.withBottom(e.ecran->zoneDucking.getBottom() + 1.0f)
+                           .getSmallestIntegerContainer() +
+                       ecran.getPosition();
     const auto pied = e.zonePied.getIntersection(e.getLocalBounds());
     auto brut = [&](int index, float v)
     { return [&, index, v] { processeur.parametres[static_cast<std::size_t>(index)]->store(v); }; };
@@ -85,8 +87,10 @@ TEST_F(Cout, ChaqueChangementRepeintExactementLesZonesQuiLeLisent)
     };
     const Cas cas[] = {
         {"nothing new", [] {}, {}},
-        {"a history step", [&] { avancerHistoire(processeur, 1); }, animees},
-        {"three history steps", [&] { avancerHistoire(processeur, 3); }, animees},
+        {"a history step, no ducking shown", [&] { avancerHistoire(processeur, 1); }, {histoire}},
+        {"three history steps", [&] { avancerHistoire(processeur, 3); }, {histoire}},
+        {"a step with ducking", [&] { avancerHistoire(processeur, 1, 3.0f); }, {histoire, bande}},
+        {"a step while ducking columns scroll", [&] { avancerHistoire(processeur, 1); }, {histoire, bande}},
         {"drive (not drawn by the display)", brut(idx::drive, 40.0f), {}},
         {"mix (the diagram's bars)", brut(idx::mix, 60.0f), {ecran}},
         {"feedback (diagram, FEEDBACK's second line)",
@@ -176,23 +180,38 @@ TEST_F(Cout, LesCalquesEtLesRepeintsPartielsDonnentLesPixelsDUnDessinComplet)
                     static_cast<double>(echelle), ecart.pixels, ecart.max);
     }
 
-    // A history step: the previous picture with only the moving part painted again is the new
-    // picture, and the fixed layer is not drawn again.
-    auto image = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
+    // History steps: the previous picture with only the moving parts painted again is the new
+    // picture (ducking columns arriving, scrolling, and leaving the strip), and the fixed layer is
+    // not drawn again.
+    e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f); // back at 1.0 from 1.5: drawn again once
     const int avant = ecran.fixe.reconstructions;
-    avancerHistoire(processeur, 7);
+    struct Pas
     {
-        juce::Graphics g(image);
-        auto zones = ecran.zonesAnimees();
-        zones.offsetAll(ecran.getPosition());
-        g.reduceClipRegion(zones);
-        e.paintEntireComponent(g, true);
+        const char* nom;
+        int n;
+        float ducking;
+    };
+    const int colonnes = static_cast<int>(ecran.zoneDirect.getWidth());
+    for (const auto& pas :
+         {Pas{"one step", 1, 0.0f}, Pas{"ducking arrives", 2, 9.0f}, Pas{"it scrolls", 5, 0.0f},
+          Pas{"it leaves", colonnes, 0.0f}, Pas{"none left", 3, 0.0f}})
+    {
+        auto image = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
+        const int ecritureAvant = processeur.posHist.load();
+        avancerHistoire(processeur, pas.n, pas.ducking);
+        {
+            juce::Graphics g(image);
+            auto zones = ecran.zonesAnimees(ecritureAvant, processeur.posHist.load());
+            zones.offsetAll(ecran.getPosition());
+            g.reduceClipRegion(zones);
+            e.paintEntireComponent(g, true);
+        }
+        const auto complet = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
+        const auto ecart = comparer(image, complet);
+        EXPECT_EQ(ecart.pixels, 0) << pas.nom << ": pixels changed outside the repainted areas, by up to "
+                                   << ecart.max;
     }
-    const auto complet = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
-    const auto ecart = comparer(image, complet);
-    EXPECT_EQ(ecart.pixels, 0) << "a history step changed pixels outside the repainted area, by up to "
-                               << ecart.max;
-    EXPECT_EQ(ecran.fixe.reconstructions, avant) << "the fixed layer was drawn again for a history step";
+    EXPECT_EQ(ecran.fixe.reconstructions, avant) << "the fixed layer was drawn again for history steps";
 
     // A drawn setting draws it again.
     processeur.parametres[idx::feedback]->store(70.0f);
