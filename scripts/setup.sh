@@ -26,6 +26,8 @@ paquets=(
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools
   xvfb xauth espeak-ng imagemagick python3-numpy python3-pil python3-fonttools
+  # real pointer events in the standalone's window (zoom test)
+  xdotool
 )
 
 manquants=()

@@ -319,6 +319,17 @@ void DelaiEditor::poserZoom(float z)
     // window. Everything is drawn at the resulting physical scale: text and paths as vectors, the
     // decor rendered again at that resolution (Decor.h), so the window stays sharp.
     juce::AudioProcessorEditor::setScaleFactor(echelleHote * zoom);
+
+    // The wrapper resizes its window from the new scale, but the framework asks for the repaint
+    // while the window still has its old size, so on Linux only the old area was drawn again: the
+    // rest stayed blank until something else repainted it. Once the resize has gone through, the
+    // whole window is drawn again.
+    juce::MessageManager::callAsync(
+        [moi = juce::Component::SafePointer<DelaiEditor>(this)]
+        {
+            if (moi != nullptr)
+                if (auto* fenetre = moi->getTopLevelComponent()) fenetre->repaint();
+        });
 }
 
 juce::PopupMenu DelaiEditor::menuZoom()

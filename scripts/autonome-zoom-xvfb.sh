@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Changes the zoom of the standalone application's open window the way a user does (a right-click
+# on the editor's background, "150 %" in the menu, with real pointer events on a virtual display)
+# and checks the screen: the grown window must be drawn all over, not only over its old size.
+# Usage: autonome-zoom-xvfb.sh <path to the Standalone executable> <output folder>
+set -euo pipefail
+
+APPLI=${1:?usage: autonome-zoom-xvfb.sh <Standalone executable> <output folder>}
+SORTIE=${2:?usage: autonome-zoom-xvfb.sh <Standalone executable> <output folder>}
+mkdir -p "$SORTIE"
+export HOME="$SORTIE/home" # the application keeps its settings (and the zoom) here
+rm -rf "$HOME"
+mkdir -p "$HOME"
+export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
+
+ecran=
+for n in $(seq 141 190); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
+done
+[ -n "$ecran" ] || { echo "no free display"; exit 1; }
+export DISPLAY=$ecran
+
+pids=()
+nettoyer() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; wait 2> /dev/null || true; }
+trap nettoyer EXIT
+
+# No window manager: the window is placed and sized by the application alone.
+Xvfb "$ecran" -screen 0 1600x1000x24 -nolisten tcp > "$SORTIE/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
+
+"$APPLI" > "$SORTIE/appli.log" 2>&1 &
+pids+=($!)
+
+fenetre=
+for _ in $(seq 40); do
+    sleep 0.5
+    fenetre=$(xdotool search --name '^Vastelo$' 2> /dev/null | head -1) && [ -n "$fenetre" ] && break
+done
+[ -n "$fenetre" ] || { echo "no window"; exit 1; }
+sleep 2 # its first paint
+eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+echo "window at $X,$Y, $WIDTH × $HEIGHT"
+largeurAvant=$WIDTH
+
+# The background between the header and the display card, 472 px from the window's left edge and
+# 105 px down (under the title bar and the input-muted notice); the menu opens under the pointer
+# and its "150 %" item is the fifth line, 110 px lower.
+xdotool mousemove $((X + 472)) $((Y + 105)) click 3
+sleep 1
+import -window root "$SORTIE/menu.png"
+xdotool mousemove $((X + 514)) $((Y + 215)) click 1
+sleep 1.5
+import -window root "$SORTIE/zoom150.png"
+
+eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+echo "after 150 %: $WIDTH × $HEIGHT"
+if [ "$WIDTH" -le "$largeurAvant" ]; then echo "the window did not grow"; exit 1; fi
+
+# Right of the old width and on screen: the editor (its decor and cards), not blank. Share of
+# pure black pixels there.
+x0=$((X + largeurAvant + 10))
+l=$((1600 - x0))
+h=$((1000 - Y - 40))
+noir=$(convert "$SORTIE/zoom150.png" -crop "${l}x${h}+${x0}+$((Y + 40))" +repage -colorspace Gray \
+    -threshold 1% -negate -format "%[fx:mean]" info:)
+echo "blank share right of the old width: $noir ($SORTIE/zoom150.png)"
+awk -v n="$noir" 'BEGIN { exit !(n < 0.01) }' || { echo "the grown part of the window was not drawn"; exit 1; }
+kill -0 "${pids[1]}" || { echo "the application has quit"; exit 1; }
