@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Changes the zoom of the standalone application's open window the way a user does (a right-click
-# on the editor's background, "150 %" in the menu, with real pointer events on a virtual display)
-# and checks the screen: the grown window must be drawn all over, not only over its old size.
+# Works the standalone application's open window the way a user does, with real pointer and key
+# events on a virtual display, and checks the screen:
+# - a click on the editor's background, then Tab: the focus ring is on the preset menu (the first
+#   control), nowhere before the click;
+# - a right-click on the background, "150 %" in the menu: the grown window is drawn all over, not
+#   only over its old size.
 # Usage: autonome-zoom-xvfb.sh <path to the Standalone executable> <output folder>
 set -euo pipefail
 
@@ -42,6 +45,27 @@ sleep 2 # its first paint
 eval "$(xdotool getwindowgeometry --shell "$fenetre")"
 echo "window at $X,$Y, $WIDTH × $HEIGHT"
 largeurAvant=$WIDTH
+
+# The preset menu's box and the Auto button's, relative to the window at 100 %.
+zone() { echo "${3}x${4}+$((X + $1))+$((Y + $2))"; }
+menu=$(zone 741 71 196 32)
+auto=$(zone 949 71 196 32)
+difference() { compare -metric AE -crop "$3" "$1" "$2" null: 2>&1 || true; }
+
+import -window root "$SORTIE/ouverture.png"
+xdotool mousemove $((X + 472)) $((Y + 105)) click 1
+sleep 0.5
+import -window root "$SORTIE/clic.png"
+xdotool key Tab
+sleep 0.7
+import -window root "$SORTIE/tab.png"
+clic=$(difference "$SORTIE/ouverture.png" "$SORTIE/clic.png" "$menu")
+menuTab=$(difference "$SORTIE/clic.png" "$SORTIE/tab.png" "$menu")
+autoTab=$(difference "$SORTIE/clic.png" "$SORTIE/tab.png" "$auto")
+echo "pixels changed on the preset menu by the click: $clic, by Tab: $menuTab; on Auto by Tab: $autoTab"
+[ "$clic" -eq 0 ] || { echo "a click on the background changed the preset menu"; exit 1; }
+[ "$menuTab" -gt 200 ] || { echo "no focus ring on the preset menu after Tab ($SORTIE/tab.png)"; exit 1; }
+[ "$autoTab" -eq 0 ] || { echo "the first Tab went past the preset menu ($SORTIE/tab.png)"; exit 1; }
 
 # The background between the header and the display card, 472 px from the window's left edge and
 # 105 px down (under the title bar and the input-muted notice); the menu opens under the pointer

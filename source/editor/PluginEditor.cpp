@@ -167,6 +167,10 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
                  boutonDucking.get(), boutonLargeur.get(), boutonMix.get(), boutonSortie.get()})
             c->setExplicitFocusOrder(ordre++);
         setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+        // A click anywhere outside the controls gives the focus to the editor itself (never on
+        // opening: hosts keep the keyboard for themselves until the user clicks in), so that the next
+        // Tab starts at the first control, Shift-Tab at the last.
+        setWantsKeyboardFocus(true);
     }
 
     // Screen readers: each control's description and help are its help text (the knobs do it
@@ -350,6 +354,20 @@ void DelaiEditor::mouseDown(const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu())
         menuZoom().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition());
+}
+
+bool DelaiEditor::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus(false)) return false;
+    const auto mods = touche.getModifiers().withoutFlags(juce::ModifierKeys::shiftModifier);
+    if (mods.isAnyModifierKeyDown()) return false;
+    auto ordre = createKeyboardFocusTraverser()->getAllComponents(this);
+    if (ordre.empty()) return false;
+    auto* cible = touche.getModifiers().isShiftDown() ? ordre.back() : ordre.front();
+    cible->grabKeyboardFocus();
+    // Reached with the keyboard: its focus ring shows, as for any other Tab.
+    cible->focusGained(juce::Component::focusChangedByTabKey);
+    return true;
 }
 
 void DelaiEditor::repeindrePied()

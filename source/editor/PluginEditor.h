@@ -45,6 +45,9 @@ class DelaiEditor : public juce::AudioProcessorEditor
     void timerCallback();
     // A right-click on the background offers the zoom menu.
     void mouseDown(const juce::MouseEvent& e) override;
+    // With the focus on the editor itself (after a click outside the controls), Tab goes to the first
+    // control and Shift-Tab to the last, with their focus ring.
+    bool keyPressed(const juce::KeyPress& touche) override;
     // The host's display scale; the window is drawn at that scale times the zoom.
     void setScaleFactor(float echelle) override;
 
