@@ -102,7 +102,8 @@ std::map<std::string, Declaration> declarations()
                 for (int32 k = 0; k <= info.stepCount; ++k)
                 {
                     Vst::String128 texte{};
-                    controleur->getParamStringByValue(info.id, static_cast<double>(k) / info.stepCount, texte);
+                    controleur->getParamStringByValue(info.id, static_cast<double>(k) / info.stepCount,
+                                                      texte);
                     d.noms.push_back(utf8(texte));
                 }
             r[utf8(info.title)] = d;
