@@ -44,7 +44,7 @@ DEBUT_SECOND = FS // 2  # the second export starts half a second in
 URI = "https://korvane.fr/lv2/vastelo"
 PISTE = "Lead Vox"
 ESSAIS = 3  # runs of a step that Ardour itself kills
-DELAI_ETAPE = 120  # seconds; a step takes 5 to 20 s here, even on a loaded machine
+DELAI_ETAPE = 60  # seconds; a step takes 3 to 20 s here, even on a loaded machine
 
 # The plug-in's parameters: ID, name shown to the host, default. Ardour names an LV2 property's
 # control after its URI (property-<plug-in URI>:<ID>), a VST3 parameter's after its name.
@@ -92,7 +92,10 @@ def lancer(env, commande, etape, fini=None):
             r = subprocess.run(commande, env=env, capture_output=True, text=True, errors="replace",
                                timeout=DELAI_ETAPE)
         except subprocess.TimeoutExpired:
-            # A step that hangs (seen once in an export) is stopped and counts as one that died.
+            # A step that hangs is stopped and counts as one that died. Ardour 7.3's exporter hangs
+            # now and then with or without any plug-in (about one export in ten of a fresh session
+            # here): Session::start_audio_export waits for its butler thread, which waits on a lock
+            # in Session::butler_transport_work (gdb, every thread's stack; no plug-in code in any).
             print(f"[{etape}] essai {essai} : bloqué après {DELAI_ETAPE} s, arrêté", flush=True)
             continue
         duree = time.monotonic() - debut
