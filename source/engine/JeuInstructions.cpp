@@ -14,7 +14,7 @@ namespace
 {
 std::atomic<int> plafondJeu{2};
 
-#if DELAI_CPUID
+#if defined(DELAI_CPUID)
 // XCR0, the register where the operating system says which register states it saves on a context
 // switch. xgetbv is written as inline assembly so that no target attribute is needed (the intrinsic
 // requires the XSAVE feature to be enabled for the calling function).
@@ -33,7 +33,7 @@ int jeuSelonCpuid() noexcept
     // only one compiled). Read from the processor itself rather than with __builtin_cpu_supports,
     // which needs the compiler's run-time library: the Microsoft linker used with clang-cl on Windows
     // does not add it. Bits from the processor vendors' CPUID documentation.
-#if DELAI_CPUID
+#if defined(DELAI_CPUID)
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(1, &a, &b, &c, &d)) return 0;
     const bool fma = (c >> 12) & 1u, osxsave = (c >> 27) & 1u, avx = (c >> 28) & 1u;
