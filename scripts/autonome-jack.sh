@@ -172,16 +172,5 @@ print("echoes where the default settings put them")
 EOF
 }
 
-# A shared, loaded machine can still upset a real-time render (a late cycle over the impulse or
-# an echo): one more try before giving up.
-for essai in 1 2; do
-    if rendre "$TRAVAIL/sortie.f32" && verifier "$TRAVAIL/sortie.f32"; then
-        awk -v a="$debut" -v b="$(date +%s.%N)" 'BEGIN { printf "test time: %.1f s\n", b - a }'
-        exit 0
-    fi
-    echo "render $essai failed; logs in $TRAVAIL/essai-$essai" >&2
-    rm -rf "$TRAVAIL/essai-$essai"
-    mkdir -p "$TRAVAIL/essai-$essai"
-    cp "$TRAVAIL"/*.log "$TRAVAIL"/*.txt "$TRAVAIL/essai-$essai/" 2>/dev/null || true
-done
-exit 1
+rendre_et_verifier
+awk -v a="$debut" -v b="$(date +%s.%N)" 'BEGIN { printf "test time: %.1f s\n", b - a }'

@@ -16,14 +16,7 @@ mkdir -p "$TRAVAIL"
 TRAVAIL=$(cd "$TRAVAIL" && pwd)
 
 . "$(dirname "$0")/lib/jack-prive.sh"
-verifier_outils jalv
-nommer_serveur vastelo
-export LV2_PATH
-LV2_PATH=$(dirname "$BUNDLE")
-CLIENT="vastelo_$$"
-effacer_inscriptions_perimees
-trap nettoyer EXIT
-trap 'exit 130' INT TERM
+preparer_jalv
 
 # --- The plug-in's state: its saved block ("VC2!", little-endian XML length, XML, a zero byte)
 # in the framework's base-64 form ("<size>.<chars>", 6 bits per char, least significant first),
@@ -97,12 +90,4 @@ print("echoes where they belong")
 EOF
 }
 
-# A shared, loaded machine can still upset a real-time render (a late cycle over the impulse or
-# an echo): one more try before giving up.
-for essai in 1 2; do
-    if rendre "$TRAVAIL/sortie.f32" && verifier "$TRAVAIL/sortie.f32"; then
-        exit 0
-    fi
-    echo "render $essai failed; logs in $TRAVAIL" >&2
-done
-exit 1
+rendre_et_verifier

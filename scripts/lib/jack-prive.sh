@@ -109,3 +109,32 @@ demarrer_jalv() { # jalv options...
     done
     jack_lsp 2>/dev/null | grep -q "^$CLIENT:audio_out_2$" || { echo "jalv did not start:"; cat "$TRAVAIL/jalv.log"; return 1; }
 }
+
+# For the jalv scripts: the LV2 bundle $BUNDLE found by jalv, a private server, clean-up on exit.
+preparer_jalv() {
+    verifier_outils jalv
+    nommer_serveur vastelo
+    export LV2_PATH
+    LV2_PATH=$(dirname "$BUNDLE")
+    CLIENT="vastelo_$$"
+    effacer_inscriptions_perimees
+    trap nettoyer EXIT
+    trap 'exit 130' INT TERM
+}
+
+# Calls the script's `rendre` then `verifier` on $TRAVAIL/sortie.f32. A shared, loaded machine can
+# still upset a real-time render (a late cycle over the impulse or an echo): one more try before
+# giving up, the first try's logs kept in $TRAVAIL/essai-1.
+rendre_et_verifier() {
+    local essai
+    for essai in 1 2; do
+        if rendre "$TRAVAIL/sortie.f32" && verifier "$TRAVAIL/sortie.f32"; then
+            return 0
+        fi
+        echo "render $essai failed; logs in $TRAVAIL/essai-$essai" >&2
+        rm -rf "$TRAVAIL/essai-$essai"
+        mkdir -p "$TRAVAIL/essai-$essai"
+        cp "$TRAVAIL"/*.log "$TRAVAIL"/*.txt "$TRAVAIL/essai-$essai/" 2>/dev/null || true
+    done
+    return 1
+}
