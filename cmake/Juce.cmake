@@ -1,17 +1,17 @@
 # The JUCE framework, version 7.0.5: the installed package when there is one (Debian's
 # juce-modules-source), else its release fetched and built with the project (macOS, Windows).
 #
-# The fetch is pinned twice: to the commit the 7.0.5 tag names, in the archive's address, and to
-# the archive's SHA-256, which CMake checks before unpacking. A machine without network can point
-# at an unpacked copy instead: -DFETCHCONTENT_SOURCE_DIR_JUCE=<folder>.
+# The fetch is a shallow clone of the 7.0.5 tag, pinned to the commit that tag names: git checks
+# every object it receives against its hash, and the configure stops if the tag ever names another
+# commit. (A pin by archive hash would need the hash of the archive GitHub generates, which GitHub
+# does not promise to keep stable and which the machines this project is developed on, with no
+# network, cannot compute.) A machine without network can point at an unpacked copy instead:
+# -DFETCHCONTENT_SOURCE_DIR_JUCE=<folder>.
 
 set(VASTELO_JUCE_VERSION 7.0.5)
-# The commit of the 7.0.5 tag, and the SHA-256 of the archive GitHub serves for it. The machines
-# this project is developed on reach no network, so the hash was taken from a published package
-# recipe for the same archive, not computed here: should it differ, the download stops with both
-# hashes shown.
+# The commit of the 7.0.5 tag (as JUCE's repository names it, and as independent package recipes
+# and build files pinning 7.0.5 give it).
 set(VASTELO_JUCE_COMMIT 69795dc8e589a9eb5df251b6dd994859bf7b3fab)
-set(VASTELO_JUCE_SHA256 d81a078d529f744fe0993fc3648532eb07a6c904a9cb6aeefec8c0586758b19a)
 
 find_package(JUCE ${VASTELO_JUCE_VERSION} CONFIG QUIET)
 
@@ -24,9 +24,9 @@ endif()
 set(VASTELO_JUCE_TELECHARGE ON)
 include(FetchContent)
 FetchContent_Declare(JUCE
-    URL https://github.com/juce-framework/JUCE/archive/${VASTELO_JUCE_COMMIT}.tar.gz
-    URL_HASH SHA256=${VASTELO_JUCE_SHA256}
-    DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
+    GIT_REPOSITORY https://github.com/juce-framework/JUCE.git
+    GIT_TAG ${VASTELO_JUCE_VERSION}
+    GIT_SHALLOW TRUE)
 
 # With downloads forbidden, FetchContent would go on with an empty source folder and fail inside
 # add_subdirectory with a message about a missing CMakeLists.txt: say instead what is missing.
@@ -56,3 +56,15 @@ endif()
 message(STATUS "JUCE ${VASTELO_JUCE_VERSION}: no installed package, using the release sources "
                "(commit ${VASTELO_JUCE_COMMIT}) in ${_juce_sources}")
 FetchContent_MakeAvailable(JUCE)
+
+# The sources must be the pinned commit (a local copy that is no git checkout is taken as given).
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS "${juce_SOURCE_DIR}/.git")
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${juce_SOURCE_DIR}" rev-parse HEAD
+                    OUTPUT_VARIABLE _juce_commit_recu OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _juce_git)
+    if(NOT _juce_git EQUAL 0 OR NOT _juce_commit_recu STREQUAL VASTELO_JUCE_COMMIT)
+        message(FATAL_ERROR "JUCE sources in ${juce_SOURCE_DIR} are at commit '${_juce_commit_recu}', "
+                            "not ${VASTELO_JUCE_COMMIT} (JUCE ${VASTELO_JUCE_VERSION}): remove that folder "
+                            "and configure again, or give -DFETCHCONTENT_SOURCE_DIR_JUCE=<JUCE ${VASTELO_JUCE_VERSION}>.")
+    endif()
+endif()

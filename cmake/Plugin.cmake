@@ -35,6 +35,12 @@ juce_add_plugin(Vastelo
     AU_EXPORT_PREFIX VasteloAU
     LV2URI "https://korvane.fr/lv2/vastelo")
 
+# The framework's VST3 wrapper never marks a choice as a list parameter: compile a mended copy of it
+# (see the script for what changes and why).
+if(TARGET Vastelo_VST3)
+    include(${CMAKE_SOURCE_DIR}/cmake/CorrigerVST3.cmake)
+endif()
+
 # The framework's LV2 helper writes the choice parameters' scale points normalised while their
 # range is in item indices; set them to the indices once the bundle's Turtle files exist (this
 # command runs after the helper's own POST_BUILD step).

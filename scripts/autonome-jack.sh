@@ -13,8 +13,7 @@
 # the application cleanly: exit code 0, its JACK client gone, its state saved in its settings file.
 #
 # Usage: autonome-jack.sh <Standalone executable> [work folder]
-# Needs: jackd (jackd2), jack_wait and jack_lsp, jack-play and jack-record (jack-tools), Xvfb, sox,
-# python3 with numpy.
+# Needs: Xvfb, and what scripts/lib/jack-prive.sh needs.
 set -euo pipefail
 
 APPLI=$(realpath "${1:?usage: autonome-jack.sh <Standalone executable> [work folder]}")
@@ -23,37 +22,12 @@ mkdir -p "$TRAVAIL"
 TRAVAIL=$(cd "$TRAVAIL" && pwd)
 debut=$(date +%s.%N)
 
-PY=/usr/bin/python3
-[ -x "$PY" ] || PY=$(command -v python3)
-for outil in jackd jack_wait jack_lsp jack-play jack-record Xvfb sox timeout "$PY"; do
-    command -v "$outil" >/dev/null || { echo "missing tool: $outil" >&2; exit 1; }
-done
-
-# A server name of our own, so that parallel runs never meet and a user's server is never touched.
-export JACK_DEFAULT_SERVER="vastelo-autonome-$$-$RANDOM"
+. "$(dirname "$0")/lib/jack-prive.sh"
+verifier_outils Xvfb
+nommer_serveur vastelo-autonome
 CLIENT=Vastelo # the application's JACK client name (its product name)
+effacer_inscriptions_perimees
 
-# Registrations left by servers that were killed on an earlier run (none runs now): JACK refuses
-# new servers once a few stale ones are registered.
-if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdmp >/dev/null; then
-    rm -rf /dev/shm/jack-shm-registry /dev/shm/jack-[0-9]* /dev/shm/jack_sem.* /dev/shm/jack_db-* \
-        /dev/shm/jack_vastelo-* 2>/dev/null || true
-fi
-
-PIDS=()
-arreter() { # pid: TERM, up to 5 s to leave, then KILL
-    kill "$1" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-nettoyer() {
-    # Clients first, the server and the display last: a JACK server killed outright leaves its
-    # registration behind, and only a handful of servers may be registered.
-    local i
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do arreter "${PIDS[i]}"; done
-    PIDS=()
-}
 XVFB=
 trap 'nettoyer; [ -z "$XVFB" ] || arreter "$XVFB"' EXIT
 trap 'exit 130' INT TERM
@@ -68,19 +42,11 @@ Xvfb "$ecran" -screen 0 1400x900x24 -nolisten tcp >"$TRAVAIL/xvfb.log" 2>&1 &
 XVFB=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
 
-# --- Input: 0.5 on the left at one sample, silence on the right; padded with 1 s of silence
-# before and 3 s after (jack-play drops the last few thousand frames of a file).
-"$PY" - "$TRAVAIL/impulsion.wav" <<'EOF'
-import struct, sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(2); w.setsampwidth(2); w.setframerate(48000)
-    w.writeframes(struct.pack("<hh", 16384, 0) + struct.pack("<hh", 0, 0) * 99)
-EOF
-sox -V1 "$TRAVAIL/impulsion.wav" -e floating-point -b 32 "$TRAVAIL/entree.wav" pad 1 3
+ecrire_impulsion
 
 rendre() {
     local sortie=$1
-    rm -f "$sortie" "$TRAVAIL/brut.wav"
+    rm -f "$sortie"
 
     # A first run: no settings but the unmuted input (the framework mutes it until the user says
     # otherwise, against feedback between a microphone and speakers).
@@ -91,12 +57,7 @@ rendre() {
     printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<PROPERTIES>' \
         '  <VALUE name="shouldMuteInput" val="0"/>' '</PROPERTIES>' >"$HOME/.config/Vastelo.settings"
 
-    # Synchronous mode: a late cycle makes the server wait instead of dropping a client's output.
-    jackd --no-realtime -S -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
-        >"$TRAVAIL/jackd.log" 2>&1 &
-    local serveur=$!
-    PIDS+=("$serveur")
-    timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || { echo "no JACK server:"; cat "$TRAVAIL/jackd.log"; return 1; }
+    demarrer_serveur || return 1
 
     DISPLAY=$ecran "$APPLI" >"$TRAVAIL/appli.log" 2>&1 &
     local appli=$!
@@ -116,18 +77,7 @@ rendre() {
         return 1
     fi
 
-    jack-record -b 1048576 -n 2 -p "$CLIENT:out_%d" -t 6 "$TRAVAIL/brut.wav" >"$TRAVAIL/record.log" 2>&1 &
-    local enregistreur=$!
-    PIDS+=("$enregistreur")
-    sleep 0.5
-    JACK_PLAY_CONNECT_TO="$CLIENT:in_%d" timeout 20 jack-play -c 3 "$TRAVAIL/entree.wav" \
-        >"$TRAVAIL/play.log" 2>&1 &
-    local lecteur=$!
-    PIDS+=("$lecteur")
-    sleep 0.5
-    jack_lsp -c >"$TRAVAIL/connexions.txt" 2>&1 || true
-    wait "$lecteur" || true
-    timeout 20 tail --pid="$enregistreur" -f /dev/null || true
+    jouer_et_enregistrer "$CLIENT:out_%d" "$CLIENT:in_%d"
 
     # Closing: SIGTERM, as a session ending sends it.
     kill -TERM "$appli"
@@ -149,10 +99,7 @@ rendre() {
     grep -q 'name="shouldMuteInput" val="0"' "$reglages" || { echo "input muting not kept in $reglages"; return 1; }
     echo "closed cleanly on SIGTERM: exit code 0, no port left, state saved in the settings file"
 
-    [ -s "$TRAVAIL/brut.wav" ] || { echo "nothing recorded"; cat "$TRAVAIL/record.log"; return 1; }
-    # jack-record writes a float WAV (a format Python's wave module does not read): raw
-    # little-endian float samples, interleaved, for numpy.
-    sox -V1 "$TRAVAIL/brut.wav" -t raw -e floating-point -b 32 -L "$sortie"
+    convertir_enregistrement "$sortie"
 }
 
 # --- The check. Expected echoes from the default settings: the dry sum (L + R) ÷ 2 = 0.25 enters
@@ -225,16 +172,5 @@ print("echoes where the default settings put them")
 EOF
 }
 
-# A shared, loaded machine can still upset a real-time render (a late cycle over the impulse or
-# an echo): one more try before giving up.
-for essai in 1 2; do
-    if rendre "$TRAVAIL/sortie.f32" && verifier "$TRAVAIL/sortie.f32"; then
-        awk -v a="$debut" -v b="$(date +%s.%N)" 'BEGIN { printf "test time: %.1f s\n", b - a }'
-        exit 0
-    fi
-    echo "render $essai failed; logs in $TRAVAIL/essai-$essai" >&2
-    rm -rf "$TRAVAIL/essai-$essai"
-    mkdir -p "$TRAVAIL/essai-$essai"
-    cp "$TRAVAIL"/*.log "$TRAVAIL"/*.txt "$TRAVAIL/essai-$essai/" 2>/dev/null || true
-done
-exit 1
+rendre_et_verifier
+awk -v a="$debut" -v b="$(date +%s.%N)" 'BEGIN { printf "test time: %.1f s\n", b - a }'

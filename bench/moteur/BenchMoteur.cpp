@@ -3,6 +3,7 @@
 
 #include "JeuInstructions.h"
 #include "Moteur.h"
+#include "SignalBanc.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,43 +14,22 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
-constexpr int BLOC = 256;
-
-// A voice-like test signal: a 220 Hz tone with a slow tremolo plus a little noise, around -12 dBFS, so
-// the detector, the loop and the saturation all see realistic levels.
-struct Signal
-{
-    std::vector<float> gauche, droite;
-    explicit Signal(int n) : gauche(static_cast<size_t>(n)), droite(static_cast<size_t>(n))
-    {
-        std::uint32_t graine = 12345u;
-        for (int i = 0; i < n; ++i)
-        {
-            graine = graine * 1664525u + 1013904223u;
-            const double bruit = static_cast<double>(graine >> 8) / 8388608.0 - 1.0;
-            const double t = i / FS;
-            const double ton = 0.25 * std::sin(2.0 * 3.141592653589793 * 220.0 * t) *
-                               (0.6 + 0.4 * std::sin(2.0 * 3.141592653589793 * 1.3 * t));
-            gauche[static_cast<size_t>(i)] = static_cast<float>(ton + 0.02 * bruit);
-            droite[static_cast<size_t>(i)] = static_cast<float>(0.8 * ton - 0.02 * bruit);
-        }
-    }
-};
+using banc::BLOC;
+using banc::FS;
+using banc::Signal;
 
 // A vocal track: phrases of 1.5, 2.5 and 1 s (the test signal with syllables, starting and ending in
-// silence), each followed by 2 s of digital silence, 11 s in all and played in a loop, so the echo
-// tails run on into the pauses and the next phrase as they would on a real track.
-Signal voixAvecPauses()
+// silence), each followed by `pause` seconds of digital silence (2 s: 11 s in all), played in a loop, so
+// the echo tails run on into the pauses and the next phrase as they would on a real track.
+constexpr double PHRASES[3] = {1.5, 2.5, 1.0};
+Signal voixAvecPauses(double pause = 2.0)
 {
-    constexpr double PHRASES[3] = {1.5, 2.5, 1.0};
-    constexpr double PAUSE = 2.0;
-    Signal s(static_cast<int>(11.0 * FS));
+    Signal s(static_cast<int>((PHRASES[0] + PHRASES[1] + PHRASES[2] + 3.0 * pause) * FS));
     double debut = 0.0;
     std::size_t i = 0;
     for (double phrase : PHRASES)
     {
-        for (; i < s.gauche.size() && i < static_cast<std::size_t>((debut + phrase + PAUSE) * FS); ++i)
+        for (; i < s.gauche.size() && i < static_cast<std::size_t>((debut + phrase + pause) * FS); ++i)
         {
             const double t = static_cast<double>(i) / FS - debut;
             const double syllabes =
@@ -57,7 +37,7 @@ Signal voixAvecPauses()
             s.gauche[i] = static_cast<float>(s.gauche[i] * syllabes);
             s.droite[i] = static_cast<float>(s.droite[i] * syllabes);
         }
-        debut += phrase + PAUSE;
+        debut += phrase + pause;
     }
     return s;
 }
@@ -109,8 +89,7 @@ void BM_MoteurToutActif(benchmark::State& state)
                 r.modulation = 100.0f;
                 r.ducking = 100.0f;
                 r.feedback = 110.0f;
-                const std::int64_t blocsParFondu = static_cast<std::int64_t>(0.05 * FS) / BLOC + 1;
-                r.temps = (bloc / blocsParFondu) % 2 == 0 ? 250.0f : 1000.0f;
+                r.temps = banc::tempsToutActif(bloc);
             });
 }
 
@@ -119,6 +98,28 @@ void BM_MoteurVoixAvecPauses(benchmark::State& state)
 {
     mesurer(
         state, [](delai::Reglages&, std::int64_t) {}, voixAvecPauses());
+}
+
+// The vocal track with other feedbacks and pause lengths (feedback in %, pauses in s). After a
+// phrase the engine rests once its echoes have fallen below -200 dBFS: 0.58 s later at 0 % feedback,
+// 4.6 s at 10 %, 6.5 s at 20 %, 9.5 s at the default 35 %, 13.5 s at 50 % (measured on this track,
+// settings otherwise at their defaults). With a resting block costing c of an active one, the track runs
+// at (5 + 3 p) / (5 + 3 min(p, t) + 3 c max(0, p - t)) times the continuous figure, for pauses p and
+// rest delay t: even at t = 0, 2 s pauses give at most 11 / (5 + 6 c), about 2×. Three times needs
+// p >= (10 + 9 t (1 - c)) / (3 - 9 c): about 6.1 s at 0 % and 37 s at 35 % for c = 1/16. Timed over
+// whole passes of the track (at least two and 120 s of audio), so every phrase and pause counts as often.
+template <int FEEDBACK, int PAUSE> void BM_MoteurVoixPauses(benchmark::State& state)
+{
+    mesurer(
+        state, [](delai::Reglages& r, std::int64_t) { r.feedback = static_cast<float>(FEEDBACK); },
+        voixAvecPauses(PAUSE));
+}
+// Blocks in whole passes of the track with `pause`.
+std::int64_t passesEntieres(double pause)
+{
+    const double piste = PHRASES[0] + PHRASES[1] + PHRASES[2] + 3.0 * pause;
+    const double passes = std::max(2.0, std::ceil(120.0 / piste));
+    return static_cast<std::int64_t>(passes * piste * FS) / BLOC;
 }
 
 // Defaults in digital silence after the echoes have died away: the engine rests.
@@ -150,6 +151,18 @@ template <void (*CAS)(benchmark::State&)> void BM_Jeu(benchmark::State& state)
 BENCHMARK(BM_MoteurDefaut)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_MoteurToutActif)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_MoteurVoixAvecPauses)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_TEMPLATE2(BM_MoteurVoixPauses, 0, 2)
+    ->Name("BM_MoteurVoixPauses/feedback:0/pause:2")
+    ->Iterations(passesEntieres(2))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE2(BM_MoteurVoixPauses, 0, 7)
+    ->Name("BM_MoteurVoixPauses/feedback:0/pause:7")
+    ->Iterations(passesEntieres(7))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE2(BM_MoteurVoixPauses, 35, 38)
+    ->Name("BM_MoteurVoixPauses/feedback:35/pause:38")
+    ->Iterations(passesEntieres(38))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoteurSilence)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Jeu<BM_MoteurDefaut>)
     ->Name("BM_MoteurDefaut_jeu")

@@ -102,13 +102,18 @@ template <int R, typename V> inline void pousser(AnneauStereo<R>& a, int p, V va
 }
 
 // Σ taps × history over the long design for the newest pair `x` (not yet stored) and the 69 before it
-// (stored), four instants per vector and four accumulators.
+// (stored), four instants per vector, in six accumulators; with AVX2 three (still six chains of adds in
+// flight), as six v8d would fill twelve of its sixteen registers and push the rest through the stack.
 inline v2d produitLong(const double (&prises)[18][8], double prise0, const double* premier, v2d x) noexcept
 {
-    v8d acc[6] = {};
+    constexpr int A = JEU_BOUCLE == 1 ? 3 : 6;
+    v8d acc[A] = {};
     for (int g = 0; g < 18; ++g)
-        acc[g % 6] += charger8(prises[g]) * charger8(premier - 2 * (4 * g + 4));
-    return sommePaires(((acc[0] + acc[1]) + (acc[2] + acc[3])) + (acc[4] + acc[5])) + diffuser2(prise0) * x;
+        acc[g % A] += charger8(prises[g]) * charger8(premier - 2 * (4 * g + 4));
+    v8d total = acc[0];
+    for (int k = 1; k < A; ++k)
+        total += acc[k];
+    return sommePaires(total) + diffuser2(prise0) * x;
 }
 
 // Σ taps × history over the 31-tap design for two consecutive outputs whose own pairs `n` are not
@@ -142,54 +147,70 @@ inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d a
     return acc[0] + acc[1];
 }
 
-// The saturation curve (Surech.h) on eight 8× samples. SERIE when the loop knows every value is quiet
-// (|w| < 0.4, see `depuisFort`; with AVX-512 the values themselves are tested): (1 + t)^(-1/4) by its
-// binomial series through t^11, whose remainder is below 1e-19, instead of two square roots and a division.
-// AVEC_DRIVE when the drive is above 0 (the blend toward tanh). Both are decided per sample outside the
-// vector code: GCC merges a v8d that two branches assign (under AVX2 or SSE2, where it spans several
-// registers) through the stack in 64-bit pieces. Multiplying by the reciprocals of the ceiling and of the
-// gain instead of dividing changes the last bit at most.
+// The saturation curve (Surech.h) on eight 8× samples, one register-wide piece at a time (Vecteurs.h,
+// `parRegistres`). SERIE when the loop knows every value is quiet (|w| < 0.4, see `depuisFort`; with
+// AVX-512 the values themselves are tested): (1 + t)^(-1/4) by its binomial series through t^11, whose
+// remainder is below 1e-19; otherwise by Newton steps (`puissanceMoinsQuart`). AVEC_DRIVE when the drive
+// is above 0 (the blend toward tanh). Both are decided per sample outside the vector code: GCC merges a
+// v8d that two branches assign (under AVX2 or SSE2, where it spans several registers) through the stack
+// in 64-bit pieces. Multiplying by the reciprocals of the ceiling and of the gain instead of dividing
+// changes the last bit at most.
 template <bool SERIE, bool AVEC_DRIVE>
 inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexcept
 {
-    constexpr double INVERSE_PLAFOND = 1.0 / PLAFOND_SATURATION;
-    const v8d u = diffuser(gain) * v;
-    const v8d w = u * INVERSE_PLAFOND;
-    const v8d w2 = w * w;
-    const v8d t = w2 * w2;
-    v8d r;
+    return parRegistres(v,
+                        [=](Registre x) noexcept
+                        {
+                            constexpr double INVERSE_PLAFOND = 1.0 / PLAFOND_SATURATION;
+                            const Registre u = tous<Registre>(gain) * x;
+                            const Registre w = u * INVERSE_PLAFOND;
+                            const Registre w2 = w * w;
+                            const Registre t = w2 * w2;
+                            Registre r;
 #if JEU_BOUCLE == 2
-    // A v8d is one register here: merging after a test of the actual values costs nothing, and the
-    // series serves every group of quiet values.
-    if (toutesInferieures(t, 0.03))
+                            // One register holds all eight values: merging after a test of the actual
+                            // values costs nothing, and the series serves every group of quiet values.
+                            if (toutesInferieures(t, 0.03))
 #else
-    if constexpr (SERIE)
+                            if constexpr (SERIE)
 #endif
-    {
-        constexpr double B[12] = {1.0,
-                                  -0.25,
-                                  0.15625,
-                                  -0.1171875,
-                                  0.09521484375,
-                                  -0.0809326171875,
-                                  0.0708160400390625,
-                                  -0.06322860717773438,
-                                  0.05730092525482178,
-                                  -0.052525848150253296,
-                                  0.0485864095389843,
-                                  -0.045273699797689915};
-        // Estrin's scheme: four levels of multiply-adds instead of eleven in a row.
-        const v8d t2 = t * t;
-        const v8d t4 = t2 * t2;
-        const v8d s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
-                      t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
-                            t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
-        r = u * s;
-    }
-    else
-        r = u / racine(racine(t + diffuser(1.0)));
-    if constexpr (AVEC_DRIVE) r += diffuser(drive) * (PLAFOND_SATURATION * tanh8(w) - r);
-    return r * diffuser(inverseGain);
+                            {
+                                constexpr double B[12] = {1.0,
+                                                          -0.25,
+                                                          0.15625,
+                                                          -0.1171875,
+                                                          0.09521484375,
+                                                          -0.0809326171875,
+                                                          0.0708160400390625,
+                                                          -0.06322860717773438,
+                                                          0.05730092525482178,
+                                                          -0.052525848150253296,
+                                                          0.0485864095389843,
+                                                          -0.045273699797689915};
+                                // Estrin's scheme: four levels of multiply-adds instead of eleven in a row.
+                                const Registre t2 = t * t;
+                                const Registre t4 = t2 * t2;
+                                const Registre s = ((B[0] + B[1] * t) + t2 * (B[2] + B[3] * t)) +
+                                                   t4 * (((B[4] + B[5] * t) + t2 * (B[6] + B[7] * t)) +
+                                                         t4 * ((B[8] + B[9] * t) + t2 * (B[10] + B[11] * t)));
+                                r = u * s;
+                            }
+                            else
+                            {
+                                // |u| stays below about 1e41 (float inputs, +12 dB of drive, the filters'
+                                // gain), so 1 + t below 1e165; the bound only keeps the seed's exponent
+                                // arithmetic away from infinity.
+                                const Registre y = t + 1.0;
+#if NEWTON_SATURATION
+                                r = u * puissanceMoinsQuart(y < 1e300 ? y : tous<Registre>(1e300));
+#else
+                                r = u / racine(racine(y));
+#endif
+                            }
+                            if constexpr (AVEC_DRIVE)
+                                r += tous<Registre>(drive) * (PLAFOND_SATURATION * tangenteHyp(w) - r);
+                            return r * tous<Registre>(inverseGain);
+                        });
 }
 
 // One base-rate sample of each line through the 8× saturation, LATENCE_SURECH samples late.

@@ -1,8 +1,8 @@
 #pragma once
 
 // Eight-lane double vectors and the few curves the engine evaluates on them (sine, exp(x) - 1, tanh,
-// 10^x), written once with the compiler's vector extensions and compiled once per instruction set
-// (AVX-512, AVX2 + FMA, baseline SSE2): the compiler maps a vector onto one, two or four registers.
+// x^(-1/4), 1/x, 10^x), written once with the compiler's vector extensions and compiled once per instruction
+// set (AVX-512, AVX2 + FMA, baseline SSE2): the compiler maps a vector onto one, two or four registers.
 //
 // Included only by the per-instruction-set translation units: everything here has internal linkage, so
 // no copy compiled for a newer instruction set can ever be picked by the linker for older code.
@@ -148,6 +148,14 @@ inline double somme(v8d v) noexcept
 // The bits of a vector of doubles as 64-bit integers and back. A plain cast does the same, but GCC
 // converts a vector wider than the registers through the stack in 64-bit pieces; going through halves
 // the width of a register keeps it in registers (a no-op where the whole vector fits one register).
+inline v2l enBits(v2d v) noexcept
+{
+    return (v2l)v;
+}
+inline v2d enDoubles(v2l v) noexcept
+{
+    return (v2d)v;
+}
 inline v4l enBits(v4d v) noexcept
 {
 #if defined(__AVX__)
@@ -184,30 +192,84 @@ inline v8d enDoubles(v8l v) noexcept
 #endif
 }
 
-inline v8d racine(v8d v) noexcept
+// The curves below are written for a vector of any width V (v2d, v4d or v8d). With AVX2 the saturation
+// and the oscillators run them on vectors one register wide (`Registre`): there every lane-wise select,
+// bit operation and shift is one instruction, where on a v8d spanning two registers GCC takes some of
+// them apart lane by lane through the stack.
+template <typename V> using EntiersDe = decltype(enBits(V{}));
+
+template <typename V> inline V tous(double x) noexcept
 {
-    v8d r;
-    for (int i = 0; i < 8; ++i)
+    if constexpr (sizeof(V) == sizeof(v8d))
+        return diffuser(x);
+    else if constexpr (sizeof(V) == sizeof(v4d))
+        return diffuser4(x);
+    else
+        return diffuser2(x);
+}
+template <typename L> inline L tousEntiers(std::int64_t x) noexcept
+{
+    if constexpr (sizeof(L) == sizeof(v8l))
+        return diffuserEntier(x);
+    else if constexpr (sizeof(L) == sizeof(v4l))
+        return v4l{x, x, x, x};
+    else
+        return v2l{x, x};
+}
+
+// With AVX2 the Newton forms of 1/d and x^(-1/4) below, in fused multiply-adds, cost less than the
+// divider's square roots and divisions (each ties the divider up for 8 to 16 cycles). The x86-64
+// baseline has no fused multiply-add, and with AVX-512 they measured no faster: both keep the divider.
+#if defined(__FMA__) && !defined(__AVX512F__)
+#define NEWTON_SATURATION 1
+#else
+#define NEWTON_SATURATION 0
+#endif
+
+template <typename V> inline V racine(V v) noexcept
+{
+    V r;
+    for (int i = 0; i < static_cast<int>(sizeof(V) / sizeof(double)); ++i)
         r[i] = __builtin_sqrt(v[i]);
     return r;
 }
 
-inline v8d absolu(v8d v) noexcept
+// AVX2 evaluates the saturation's curves in v4d halves. AVX-512 holds a v8d in one register; the x86-64
+// baseline keeps v8d too: there GCC already splits the arithmetic into pairs, and evaluating pair by
+// pair measured slower.
+#if defined(__AVX__) && !defined(__AVX512F__)
+typedef v4d Registre;
+#else
+typedef v8d Registre;
+#endif
+
+// f applied to each `Registre`-wide piece of v, the results put back together in order.
+template <typename F> inline v8d parRegistres(v8d v, F f) noexcept
 {
-    return enDoubles(enBits(v) & diffuserEntier(INT64_MAX));
+    if constexpr (sizeof(Registre) == sizeof(v8d))
+        return f(v);
+    else
+        return __builtin_shufflevector(f(basse(v)), f(haute(v)), 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+template <typename V> inline V absolu(V v) noexcept
+{
+    using L = EntiersDe<V>;
+    return enDoubles(enBits(v) & tousEntiers<L>(INT64_MAX));
 }
 
 inline v2d absolu2(v2d v) noexcept
 {
-    return (v2d)((v2l)v & v2l{INT64_MAX, INT64_MAX});
+    return absolu(v);
 }
 
-inline v8d signeDe(v8d magnitude, v8d signe) noexcept
+template <typename V> inline V signeDe(V magnitude, V signe) noexcept
 {
-    return enDoubles(enBits(magnitude) | (enBits(signe) & diffuserEntier(INT64_MIN)));
+    using L = EntiersDe<V>;
+    return enDoubles(enBits(magnitude) | (enBits(signe) & tousEntiers<L>(INT64_MIN)));
 }
 
-inline v8d minimum(v8d a, v8d b) noexcept
+template <typename V> inline V minimum(V a, V b) noexcept
 {
     return a < b ? a : b;
 }
@@ -228,33 +290,33 @@ inline bool toutesInferieures(v8d v, double seuil) noexcept
 // Round to the nearest integer by the 1.5 × 2^52 shift: `n` receives the integer as a double and the
 // return value the same integer as a 64-bit lane. Valid for |x| < 2^51.
 constexpr double DECALAGE = 6755399441055744.0; // 1.5 × 2^52
-inline v8l arrondir(v8d x, v8d& n) noexcept
+template <typename V> inline EntiersDe<V> arrondir(V x, V& n) noexcept
 {
-    const v8d decalage = diffuser(DECALAGE);
-    const v8d k = x + decalage;
+    const V decalage = tous<V>(DECALAGE);
+    const V k = x + decalage;
     n = k - decalage;
     return enBits(k) - enBits(decalage);
 }
 
 // 2^n for integer lanes -1022 <= n <= 1023, built directly in the exponent field.
-inline v8d deuxPuissance(v8l n) noexcept
+template <typename L> inline auto deuxPuissance(L n) noexcept
 {
-    return enDoubles((n + diffuserEntier(1023)) << diffuserEntier(52));
+    return enDoubles((n + tousEntiers<L>(1023)) << tousEntiers<L>(52));
 }
 
 // Taylor polynomial of e^r - 1 for |r| <= ln 2 / 2, through r^13 (the next term is below 4e-18 of r).
-inline v8d expm1Reduit(v8d r) noexcept
+template <typename V> inline V expm1Reduit(V r) noexcept
 {
     constexpr double C[12] = {1.0 / 2,       1.0 / 6,        1.0 / 24,        1.0 / 120,
                               1.0 / 720,     1.0 / 5040,     1.0 / 40320,     1.0 / 362880,
                               1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600, 1.0 / 6227020800};
     // Estrin's scheme: a short chain of dependent multiply-adds.
-    const v8d r2 = r * r;
-    const v8d r4 = r2 * r2;
-    const v8d r8 = r4 * r4;
-    const v8d p = ((C[0] + C[1] * r) + r2 * (C[2] + C[3] * r)) +
-                  r4 * ((C[4] + C[5] * r) + r2 * (C[6] + C[7] * r)) +
-                  r8 * ((C[8] + C[9] * r) + r2 * (C[10] + C[11] * r));
+    const V r2 = r * r;
+    const V r4 = r2 * r2;
+    const V r8 = r4 * r4;
+    const V p = ((C[0] + C[1] * r) + r2 * (C[2] + C[3] * r)) +
+                r4 * ((C[4] + C[5] * r) + r2 * (C[6] + C[7] * r)) +
+                r8 * ((C[8] + C[9] * r) + r2 * (C[10] + C[11] * r));
     return r + r2 * p;
 }
 
@@ -264,23 +326,59 @@ constexpr double LN2_BAS = 1.90821492927058770002e-10;
 constexpr double INV_LN2 = 1.44269504088896338700e+00;
 
 // e^x - 1 for -80 <= x <= 0, accurate relative to the result (no cancellation near 0).
-inline v8d expm1Negatif(v8d x) noexcept
+template <typename V> inline V expm1Negatif(V x) noexcept
 {
-    v8d n;
-    const v8l ni = arrondir(x * INV_LN2, n);
-    const v8d r = (x - n * LN2_HAUT) - n * LN2_BAS;
-    const v8d p = expm1Reduit(r);
-    const v8d e = deuxPuissance(ni);
+    V n;
+    const auto ni = arrondir(x * INV_LN2, n);
+    const V r = (x - n * LN2_HAUT) - n * LN2_BAS;
+    const V p = expm1Reduit(r);
+    const V e = deuxPuissance(ni);
     return e * p + (e - 1.0);
 }
 
-// tanh(x) = -(e^(-2|x|) - 1) / (e^(-2|x|) + 1), with the sign of x. Past |x| = 40 tanh is 1 to the last
-// bit; the bound keeps 2^n representable.
-inline v8d tanh8(v8d x) noexcept
+// 1 / d for 1 <= d <= 2 with multiply-adds only (a vector division occupies the divider for 8 to 16
+// cycles): the line 24/17 − 8/17 d is within 1/17 of 1/d, and each Newton step y + y (1 − d y) squares
+// that error: 1/17, 3.5e-3, 1.2e-5, 1.4e-10, then 2e-20, below the rounding of the last step (within an
+// ulp or two of the quotient).
+template <typename V> inline V inverseUnDeux(V d) noexcept
 {
-    const v8d a = minimum(absolu(x), diffuser(40.0));
-    const v8d em = expm1Negatif(-2.0 * a);
+    V y = tous<V>(24.0 / 17.0) - tous<V>(8.0 / 17.0) * d;
+    for (int i = 0; i < 4; ++i)
+        y += y * (tous<V>(1.0) - d * y);
+    return y;
+}
+
+// x^(-1/4) for 1 <= x <= 1e300 with multiply-adds only (the two square roots and the division it
+// replaces queue on the divider). The seed shifts the exponent field: bits(x^(-1/4)) is about
+// 5/4 × bits(1) − bits(x) / 4, within 3.2 % with the constant lowered by 31 × 2^43 (searched over
+// the four octaves the shift cycles through). Each Newton step y (5 − x y^4) / 4 takes a relative error
+// e to −2.5 e²: 3.2e-2, 2.5e-3, 1.6e-5, 6.4e-10, then 1e-18, below the rounding of the last step
+// (within 2 ulps of the correctly rounded value over the whole range).
+template <typename V> inline V puissanceMoinsQuart(V x) noexcept
+{
+    using L = EntiersDe<V>;
+    constexpr std::int64_t GRAINE =
+        static_cast<std::int64_t>(1.25 * 1023.0 * 4503599627370496.0) - 31 * (std::int64_t{1} << 43);
+    V y = enDoubles(tousEntiers<L>(GRAINE) - (enBits(x) >> tousEntiers<L>(2)));
+    for (int i = 0; i < 4; ++i)
+    {
+        const V y2 = y * y;
+        y += y * (tous<V>(0.25) - tous<V>(0.25) * x * (y2 * y2));
+    }
+    return y;
+}
+
+// tanh(x) = -(e^(-2|x|) - 1) / (e^(-2|x|) + 1), with the sign of x. Past |x| = 40 tanh is 1 to the last
+// bit; the bound keeps 2^n representable. The denominator lies in [1, 2].
+template <typename V> inline V tangenteHyp(V x) noexcept
+{
+    const V a = minimum(absolu(x), tous<V>(40.0));
+    const V em = expm1Negatif(-2.0 * a);
+#if NEWTON_SATURATION
+    return signeDe(-em * inverseUnDeux(2.0 + em), x);
+#else
     return signeDe(-em / (2.0 + em), x);
+#endif
 }
 
 // 10^x for -300 <= x <= 300: x = n log10(2) + r, 10^x = 2^n e^(r ln 10).
@@ -297,16 +395,16 @@ inline v8d exp10(v8d x) noexcept
 }
 
 // sin(x) and cos(x) for 0 <= x < 2^20, from one argument reduction.
-inline void sinusCosinus8(v8d x, v8d& sinus, v8d& cosinus) noexcept
+template <typename V> inline void sinusCosinus(V x, V& sinus, V& cosinus) noexcept
 {
     constexpr double DEUX_SUR_PI = 6.36619772367581382433e-01;
     constexpr double PI_2_HAUT = 1.57079632673412561417e+00; // π/2 split: n × high part is exact
     constexpr double PI_2_BAS = 6.07710050650619224932e-11;
-    v8d n;
-    const v8l quadrant = arrondir(x * DEUX_SUR_PI, n) & 3;
-    const v8d r = (x - n * PI_2_HAUT) - n * PI_2_BAS; // |r| <= π/4
-    const v8d r2 = r * r;
-    const v8d r4 = r2 * r2;
+    V n;
+    const auto quadrant = arrondir(x * DEUX_SUR_PI, n) & 3;
+    const V r = (x - n * PI_2_HAUT) - n * PI_2_BAS; // |r| <= π/4
+    const V r2 = r * r;
+    const V r4 = r2 * r2;
     // Taylor series of sin and cos on |r| <= π/4, through r^17 and r^18 (next terms below 1e-19),
     // in Estrin's scheme.
     constexpr double S[8] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
@@ -320,17 +418,35 @@ inline void sinusCosinus8(v8d x, v8d& sinus, v8d& cosinus) noexcept
                              -1.0 / 87178291200,
                              1.0 / 20922789888000,
                              -1.0 / 6402373705728000};
-    const v8d r8 = r4 * r4;
-    const v8d ps =
+    const V r8 = r4 * r4;
+    const V ps =
         ((S[0] + S[1] * r2) + r4 * (S[2] + S[3] * r2)) + r8 * ((S[4] + S[5] * r2) + r4 * (S[6] + S[7] * r2));
-    const v8d pc = ((C[0] + C[1] * r2) + r4 * (C[2] + C[3] * r2)) +
-                   r8 * (((C[4] + C[5] * r2) + r4 * (C[6] + C[7] * r2)) + r8 * C[8]);
-    const v8d s = r + (r * r2) * ps;
-    const v8d c = 1.0 + r2 * pc;
+    const V pc = ((C[0] + C[1] * r2) + r4 * (C[2] + C[3] * r2)) +
+                 r8 * (((C[4] + C[5] * r2) + r4 * (C[6] + C[7] * r2)) + r8 * C[8]);
+    const V s = r + (r * r2) * ps;
+    const V c = 1.0 + r2 * pc;
     // Quadrant q: sin = (s, c, -s, -c)[q], cos = (c, -s, -c, s)[q].
-    const v8d sq = (quadrant & 1) != 0 ? c : s;
-    const v8d cq = (quadrant & 1) != 0 ? s : c;
+    const V sq = (quadrant & 1) != 0 ? c : s;
+    const V cq = (quadrant & 1) != 0 ? s : c;
     sinus = (quadrant & 2) != 0 ? -sq : sq;
     cosinus = ((quadrant + 1) & 2) != 0 ? -cq : cq;
+}
+
+// The same on eight lanes, one register-wide piece at a time (the quadrant selects stay in registers).
+inline void sinusCosinus8(v8d x, v8d& sinus, v8d& cosinus) noexcept
+{
+    constexpr int N = sizeof(Registre) / sizeof(double);
+    double xs[8], ss[8], cs[8];
+    stocker(xs, x);
+    for (int k = 0; k < 8; k += N)
+    {
+        Registre xr, sr, cr;
+        std::memcpy(&xr, xs + k, sizeof xr);
+        sinusCosinus(xr, sr, cr);
+        std::memcpy(ss + k, &sr, sizeof sr);
+        std::memcpy(cs + k, &cr, sizeof cr);
+    }
+    sinus = charger8(ss);
+    cosinus = charger8(cs);
 }
 } // namespace

@@ -121,8 +121,9 @@ void DelaiProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     transport.oublier();
     if (getLatencySamples() != 0) setLatencySamples(0);
 
-    // One history step every 10 ms.
-    pasMesure = std::max(1, static_cast<int>(std::lround(0.01 * sampleRate)));
+    // One history step every 10 ms of the engine's time: its rate is the host's, limited to what it
+    // can use (48 kHz for an unusable one), so the step is between 1 and 7680 samples.
+    pasMesure = std::max(1, static_cast<int>(std::lround(0.01 * moteur.frequence())));
     comptePas = 0;
     pasEntree = pasEchos = pasDucking = 0.0f;
 

@@ -6,6 +6,7 @@
 // - SIGTERM and SIGINT (a session ending, `kill`, Ctrl-C in a terminal) close it as its close
 //   button does, and every way of quitting saves the plug-in's state, so the JACK client leaves
 //   cleanly and nothing is lost.
+// - its window, audio settings and dialogs speak French, like the editor (see TextesFrancais.h).
 // Its settings file is the framework's (~/.config/Vastelo.settings on Linux): the audio device the
 // user chose, input muting, window position and the plug-in's state, kept between runs.
 
@@ -19,6 +20,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "PeripheriqueDepart.h"
+#include "TextesFrancais.h"
 
 #include <csignal>
 
@@ -59,6 +61,8 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
 
     void initialise(const juce::String&) override
     {
+        installerTraductions();
+
         // After the framework's own SIGINT handler (installed with the message loop), which only
         // stops the loop and would skip saving the plug-in's state.
         struct sigaction action = {};
@@ -66,7 +70,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGINT, &action, nullptr);
-        startTimer(100); // how often the flag is looked at: a quit within a tenth of a second
+        startTimer(100); // how often the flag and new windows are looked at: a tenth of a second
 
         auto* reglages = proprietes.getUserSettings();
         const auto dejaChoisi = reglages->getXmlValue("audioSetup") != nullptr;
@@ -76,6 +80,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             reglages, false, depart);
+        franciser(*fenetre);
         fenetre->setVisible(true);
     }
 
@@ -111,6 +116,15 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
   private:
     void timerCallback() override
     {
+        // A window just opened (the audio settings, a message): its untranslated texts in French.
+        const int fenetres = juce::TopLevelWindow::getNumTopLevelWindows();
+        if (fenetres != fenetresVues)
+        {
+            fenetresVues = fenetres;
+            for (int i = 0; i < fenetres; ++i)
+                if (auto* f = juce::TopLevelWindow::getTopLevelWindow(i)) franciser(*f);
+        }
+
         if (arretDemande == 0) return;
         arretDemande = 0;
         systemRequestedQuit();
@@ -118,6 +132,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
 
     juce::ApplicationProperties proprietes;
     std::unique_ptr<juce::StandaloneFilterWindow> fenetre;
+    int fenetresVues = 0;
 };
 } // namespace autonome
 

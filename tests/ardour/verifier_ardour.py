@@ -44,7 +44,7 @@ DEBUT_SECOND = FS // 2  # the second export starts half a second in
 URI = "https://korvane.fr/lv2/vastelo"
 PISTE = "Lead Vox"
 ESSAIS = 3  # runs of a step that Ardour itself kills
-DELAI_ETAPE = 120  # seconds; a step takes 5 to 20 s here, even on a loaded machine
+DELAI_ETAPE = 60  # seconds; a step takes 3 to 20 s here, even on a loaded machine
 
 # The plug-in's parameters: ID, name shown to the host, default. Ardour names an LV2 property's
 # control after its URI (property-<plug-in URI>:<ID>), a VST3 parameter's after its name.
@@ -63,14 +63,20 @@ CHOIX = {"note": ["1/32", "1/16", "1/8", "1/4", "1/2", "1/1"],
 
 echecs = []
 
-# What Ardour 7.3 cannot show, whatever the plug-in does, shown by this test rather than required:
-# - an LV2 property's value until the session sets it: Ardour creates the control of a property at 0,
-#   does not save its value with the session, and takes no numeric value from the plug-in (a build
-#   that sent a patch:Set of every parameter after instantiation and after each state restore left
-#   them all at 0); the plug-in's own state is right, as the exports show;
-# - an LV2 property's scale points (its controls are never enumerations);
-# - VST3 choices by name: the framework's VST3 wrapper gives a choice parameter its step count but
-#   never the list flag, and Ardour lists names only for list parameters.
+# What Ardour 7.3 cannot show, whatever the plug-in does, shown by this test rather than required
+# (read in Ardour's own code, libs/ardour/plugin_insert.cc and lv2_plugin.cc, and seen here):
+# - an LV2 property's value until the session sets it: the control of a property
+#   (PluginInsert::PluginPropertyControl) answers get_value() from the last value the host itself
+#   set, starts empty (0), and drops its value from the saved session (get_state removes "value").
+#   A patch:Set from the plug-in only updates Ardour's own table of property values (no control
+#   is told); a build that sent one for every parameter after instantiation and after each state
+#   restore left the controls at 0. The plug-in's own state is right, as the exports show;
+# - an LV2 property's scale points: Ardour reads a property's label, range, default and units, not
+#   its lv2:scalePoint or lv2:enumeration, so its controls are never enumerations;
+# - VST3 choices as a list: the plug-in marks Note, Rhythm and Mode as list parameters (checked by
+#   tests_hotes), and Ardour takes the flag, but its parameter descriptor drops "enumeration" when
+#   there are no scale points (ParameterDescriptor::update_steps) and it makes none for VST3. Its
+#   controls step through the items (6, 3, 3 steps) and show the plug-in's text for each value.
 
 
 def echec(message):
@@ -86,7 +92,10 @@ def lancer(env, commande, etape, fini=None):
             r = subprocess.run(commande, env=env, capture_output=True, text=True, errors="replace",
                                timeout=DELAI_ETAPE)
         except subprocess.TimeoutExpired:
-            # A step that hangs (seen once in an export) is stopped and counts as one that died.
+            # A step that hangs is stopped and counts as one that died. Ardour 7.3's exporter hangs
+            # now and then with or without any plug-in (about one export in ten of a fresh session
+            # here): Session::start_audio_export waits for its butler thread, which waits on a lock
+            # in Session::butler_transport_work (gdb, every thread's stack; no plug-in code in any).
             print(f"[{etape}] essai {essai} : bloqué après {DELAI_ETAPE} s, arrêté", flush=True)
             continue
         duree = time.monotonic() - debut

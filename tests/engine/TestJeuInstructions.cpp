@@ -46,7 +46,7 @@ TEST(JeuInstructions, VersionChoisieSelonLArchitecture)
               << " loop (version " << jeu << ")\n";
     RecordProperty("jeu", nomJeu(jeu));
 
-#if defined(__x86_64__) && !defined(_MSC_VER)
+#if defined(__x86_64__)
     EXPECT_GE(jeu, 0);
     EXPECT_LE(jeu, 2);
 #else
@@ -62,4 +62,18 @@ TEST(JeuInstructions, VersionChoisieSelonLArchitecture)
     }
     delai::plafonnerJeu(2);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_MSC_VER)
+// The engine reads CPUID and XCR0 itself (so that builds without the compiler's run-time library, as
+// on Windows, pick the wide loops too); on this machine it must agree with the compiler's own check.
+TEST(JeuInstructions, LectureCpuidCommeLeCompilateur)
+{
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+    const int attendu = avx512 ? 2 : (avx2 ? 1 : 0);
+    EXPECT_EQ(delai::jeuSelonCpuid(), attendu);
+}
+#endif
 } // namespace

@@ -1,5 +1,8 @@
 // The factory presets as hosts find them: each .vstpreset loaded through the framework's VST3
-// hosting, and each pset:Preset of the LV2 bundle applied as a program through its LV2 hosting.
+// hosting, each pset:Preset of the LV2 bundle applied as a program through its LV2 hosting, and
+// each .aupreset read as an Audio Unit host reads it (a property list whose "jucePluginState" data
+// the wrapper hands to the plug-in; no Audio Unit host here, so those bytes are compared with the
+// state the .vstpreset restores).
 // Either way the instance then holds exactly the preset's fourteen values and an impulse comes back
 // at the preset's echo time.
 
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <cmath>
 
 using hotes::Format;
@@ -63,6 +67,20 @@ void verifier(const hotes::Instance& inst, const pr::Preset& p)
     EXPECT_NEAR(ms, t * 1000.0, 2.0) << "first echo at " << ms << " ms";
 }
 
+// A .vstpreset file given to a VST3 instance as a host's preset browser gives it.
+bool chargerVstpreset(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& donnees)
+{
+    struct Visiteur : juce::ExtensionsVisitor
+    {
+        const juce::MemoryBlock& donnees;
+        bool charge = false;
+        explicit Visiteur(const juce::MemoryBlock& d) : donnees(d) {}
+        void visitVST3Client(const VST3Client& client) override { charge = client.setPreset(donnees); }
+    } visiteur(donnees);
+    plugin.getExtensions(visiteur);
+    return visiteur.charge;
+}
+
 TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
 {
     const juce::File dossier(VASTELO_PRESETS_VST3);
@@ -74,7 +92,7 @@ TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
         ASSERT_TRUE(fichier.loadFileAsData(donnees)) << fichier.getFullPathName();
         auto inst = hotes::charger(Format::vst3, BPM);
         ASSERT_NE(inst.plugin, nullptr);
-        ASSERT_TRUE(juce::VST3PluginFormat::setStateFromVSTPresetFile(inst.plugin.get(), donnees));
+        ASSERT_TRUE(chargerVstpreset(*inst.plugin, donnees));
         verifier(inst, p);
     }
 }
@@ -99,3 +117,84 @@ TEST(PresetsHotes, Lv2ChaquePresetDuBundle)
     }
 }
 } // namespace
+
+namespace
+{
+// A four-character code as the Audio Unit property list stores it: a big-endian 32-bit integer.
+juce::int64 code4(const char* c)
+{
+    return (static_cast<juce::int64>(static_cast<unsigned char>(c[0])) << 24) |
+           (static_cast<unsigned char>(c[1]) << 16) | (static_cast<unsigned char>(c[2]) << 8) |
+           static_cast<unsigned char>(c[3]);
+}
+} // namespace
+
+TEST(PresetsHotes, AuChaqueFichierAupreset)
+{
+    const juce::File dossier(VASTELO_PRESETS_AU);
+    for (const auto& p : pr::usine())
+    {
+        SCOPED_TRACE(p.nom.toStdString());
+        const auto fichier = dossier.getChildFile(pr::nomFichier(p.nom) + ".aupreset");
+        ASSERT_TRUE(fichier.existsAsFile()) << fichier.getFullPathName();
+        const auto plist = juce::XmlDocument::parse(fichier);
+        ASSERT_NE(plist, nullptr);
+        ASSERT_TRUE(plist->hasTagName("plist"));
+        EXPECT_EQ(plist->getStringAttribute("version"), "1.0");
+        const auto* dict = plist->getChildByName("dict");
+        ASSERT_NE(dict, nullptr);
+
+        // <key>k</key> then its value, in pairs.
+        std::map<juce::String, const juce::XmlElement*> valeurs;
+        for (int i = 0; i + 1 < dict->getNumChildElements(); i += 2)
+        {
+            const auto* cle = dict->getChildElement(i);
+            ASSERT_TRUE(cle->hasTagName("key")) << cle->getTagName();
+            valeurs[cle->getAllSubText()] = dict->getChildElement(i + 1);
+        }
+        ASSERT_EQ(dict->getNumChildElements() % 2, 0);
+        const auto entier = [&](const char* cle) -> juce::int64
+        {
+            const auto it = valeurs.find(cle);
+            if (it == valeurs.end() || !it->second->hasTagName("integer")) return -1;
+            return it->second->getAllSubText().getLargeIntValue();
+        };
+        // The identity the Audio Unit base class checks before it restores anything.
+        EXPECT_EQ(entier("type"), code4("aufx"));
+        EXPECT_EQ(entier("subtype"), code4("Vstl"));
+        EXPECT_EQ(entier("manufacturer"), code4("Korv"));
+        EXPECT_EQ(entier("version"), 0);
+        ASSERT_TRUE(valeurs.count("name"));
+        EXPECT_EQ(valeurs["name"]->getAllSubText(), p.nom);
+
+        // <data> is standard base 64 (RFC 4648), whitespace allowed between the characters.
+        ASSERT_TRUE(valeurs.count("jucePluginState"));
+        ASSERT_TRUE(valeurs["jucePluginState"]->hasTagName("data"));
+        const auto texte = valeurs["jucePluginState"]->getAllSubText().removeCharacters(" \t\r\n");
+        ASSERT_TRUE(texte.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="))
+            << texte.substring(0, 40);
+        juce::MemoryOutputStream etat;
+        ASSERT_TRUE(juce::Base64::convertFromBase64(etat, texte));
+
+        // The framework's Audio Unit wrapper gives those bytes to the plug-in as they are. A
+        // .vstpreset's component chunk (which the test above loads in a real host) holds the same
+        // plug-in block followed by the VST3 wrapper's own private data: the same bytes restore
+        // the same preset.
+        juce::MemoryBlock vstpreset;
+        ASSERT_TRUE(juce::File(VASTELO_PRESETS_VST3)
+                        .getChildFile(pr::nomFichier(p.nom) + ".vstpreset")
+                        .loadFileAsData(vstpreset));
+        // "VST3", version, 32-character class ID, then the chunk list's offset; the component's
+        // state runs from byte 48 up to that list.
+        ASSERT_GT(vstpreset.getSize(), 48u);
+        const auto finComposant = static_cast<size_t>(
+            juce::ByteOrder::littleEndianInt64(static_cast<const char*>(vstpreset.getData()) + 40));
+        ASSERT_LE(finComposant, vstpreset.getSize());
+        ASSERT_GE(finComposant - 48, etat.getDataSize());
+        const juce::MemoryBlock blocPlugin(static_cast<const char*>(vstpreset.getData()) + 48,
+                                           etat.getDataSize());
+        EXPECT_TRUE(etat.getMemoryBlock() == blocPlugin)
+            << "the .aupreset's " << etat.getDataSize()
+            << " bytes differ from the .vstpreset's plug-in block";
+    }
+}

@@ -112,14 +112,18 @@ TEST(Mesures, LHistoireAvanceToutesLes10msAcrossBlocs)
         double frequence;
         int pas;
     };
-    for (const auto c : {Cas{48000.0, 480}, Cas{44100.0, 441}})
+    // A rate the engine cannot use is taken as the engine takes it (48 kHz when unusable, its
+    // maximum above that), so the step stays 10 ms of the engine's time and never wraps.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto c :
+         {Cas{48000.0, 480}, Cas{44100.0, 441}, Cas{nan, 480}, Cas{0.0, 480}, Cas{1.0e12, 7680}})
         for (const auto& tailles : {std::vector<int>{2500}, std::vector<int>{1, 17, 441, 2500, 8192}})
         {
             DelaiProcessor p;
             HoteTest h(p);
             h.preparer(c.frequence, 8192);
             const int total = 20 * c.pas + c.pas / 2;
-            auto b = hote::sinus(2, total, c.frequence, 440.0, 0.25f);
+            auto b = hote::sinus(2, total, 48000.0, 440.0, 0.25f);
             h.traiter(b, tailles);
             EXPECT_EQ(p.posHist.load(), 20) << c.frequence << " Hz, blocks of " << tailles.size() << " sizes";
             // Each entry holds the step's input maximum, whatever the chunking.

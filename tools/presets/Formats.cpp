@@ -157,6 +157,14 @@ bool ecrireVst3(const juce::File& dossier, juce::String& erreur)
     return true;
 }
 
+namespace
+{
+juce::String base64Standard(const juce::MemoryBlock& donnees)
+{
+    return juce::Base64::toBase64(donnees.getData(), donnees.getSize());
+}
+} // namespace
+
 bool ecrireAu(const juce::File& dossier, juce::String& erreur)
 {
     if (!dossier.createDirectory())
@@ -167,13 +175,14 @@ bool ecrireAu(const juce::File& dossier, juce::String& erreur)
     for (const auto& p : pr::usine())
     {
         // The keys the Audio Unit base class writes in a preset, and the framework's own key for
-        // the plug-in's state, which is what the wrapper restores.
+        // the plug-in's state, which is what the wrapper restores. A property list's <data> is
+        // standard base 64 (not the framework's own "size.chars" form used in the LV2 state).
         juce::String t;
         t << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
              "<plist version=\"1.0\">\n<dict>\n"
-          << "\t<key>jucePluginState</key>\n\t<data>" << etatDe(p).toBase64Encoding() << "</data>\n"
+          << "\t<key>jucePluginState</key>\n\t<data>" << base64Standard(etatDe(p)) << "</data>\n"
           << "\t<key>manufacturer</key>\n\t<integer>" << static_cast<juce::int64>(JucePlugin_ManufacturerCode)
           << "</integer>\n"
           << "\t<key>name</key>\n\t<string>"

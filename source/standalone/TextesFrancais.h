@@ -1,0 +1,29 @@
+#pragma once
+
+// The standalone application's window in French, like the editor inside it. The framework's
+// plug-in window, its audio settings dialog and its text fields are written in English: the texts
+// they pass through the framework's translation (TRANS) get French mappings, and the few they set
+// directly (the input-muting banner, its button, the muting switch of the settings dialog) are
+// replaced on the components once they exist. Only the application does this: in a host, the
+// plug-in never touches the framework's global translations.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace autonome
+{
+// The framework's English texts and their French, in the framework's translation-file format.
+juce::String traductionsFrancaises();
+
+// Every English text this file translates, both kinds (to check them against the framework's sources).
+juce::StringArray textesAnglais();
+
+// Installs those as the framework's current translations (once, before any window is made).
+void installerTraductions();
+
+// The French of a text the framework sets without translation, or an empty string when there is none.
+juce::String francaisDirect(const juce::String& anglais);
+
+// Replaces, in `racine` and everything inside it, the labels' and buttons' texts that
+// francaisDirect knows; anything else is left alone, and a second call changes nothing.
+void franciser(juce::Component& racine);
+} // namespace autonome
