@@ -65,7 +65,8 @@ void DelaiEditor::MenuReglages::majEtat()
 
 void DelaiEditor::MenuReglages::timerCallback()
 {
-    majEtat();
+    // The preset's name follows the values from the editor's own tick (DelaiEditor::timerCallback),
+    // which does nothing while the editor is not on screen; this timer only ends the message.
     // By the clock, not by counting ticks: the framework catches up late timer calls in a burst.
     if (message.isNotEmpty() && juce::Time::getMillisecondCounter() - debutMessage >= DUREE_MESSAGE_MS)
         poserMessage({});

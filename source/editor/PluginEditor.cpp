@@ -448,8 +448,9 @@ void DelaiEditor::timerCallback()
     // The zoom, when the host restored a state while the window is open.
     if (const float z = processeur.zoomEditeur.load(); z != zoom) poserZoom(z);
 
-    // 5. Auto button.
+    // 5. Auto button, and the preset menu's name (the values may have left or reached a preset).
     boutonAuto->majEtat();
+    menuReglages->majEtat();
 
     // 6. Auto-setting message (copied under the controller's lock).
     juce::String message;
