@@ -418,7 +418,7 @@ void DelaiEditor::Bouton::ouvrirSaisie()
     if (!genreSaisie || !isEnabled()) return;
     const Palette& p = *paletteActuelle;
     const auto& gb = gabarit(gros);
-    champ = std::make_unique<juce::TextEditor>();
+    champ = std::make_unique<ChampSaisie>();
     auto& c = *champ;
     c.setFont(gros ? police(19.0f, true) : chasse(12.5f, true));
     c.setJustification(juce::Justification::centred);

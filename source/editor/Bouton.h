@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnneauFocus.h"
+#include "ChampSaisie.h"
 #include "PluginEditor.h"
 #include "Saisie.h"
 
@@ -141,7 +142,7 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     juce::RangedAudioParameter* parametre = nullptr;       // null when the state has no such parameter
     std::optional<saisie::Genre> genreSaisie;              // how a typed value reads; none: no typed entry
     juce::RangedAudioParameter* parametreRythme = nullptr; // set by "1/8 pointé" on the note knob
-    std::unique_ptr<juce::TextEditor> champ;               // the typed entry while open
+    std::unique_ptr<ChampSaisie> champ;                    // the typed entry while open
     AnneauFocus anneau;
 
   private:

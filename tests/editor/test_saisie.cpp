@@ -2,9 +2,11 @@
 
 #include "Gestes.h"
 #include "Montage.h"
+#include "ChampSaisie.h"
 #include "Saisie.h"
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -202,4 +204,30 @@ TEST_F(Saisie, EntreeSurLeBoutonOuvreLeChampEchapLeFerme)
     EXPECT_FLOAT_EQ(valeur("rythme"), 1.0f);
     EXPECT_EQ(gestes.de(idx::note), "bve");
     EXPECT_EQ(gestes.de(idx::rythme), "bve");
+}
+
+TEST(ChampSaisie, MenuContextuelEnFrancaisAvecLesCommandesDuFramework)
+{
+    ChampSaisie champ;
+    champ.setText("1,5 kHz", false);
+    champ.selectAll();
+    juce::PopupMenu menu;
+    champ.addPopupMenuItems(menu, nullptr);
+    juce::StringArray textes;
+    std::vector<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (!it.getItem().isSeparator)
+        {
+            textes.add(it.getItem().text);
+            ids.push_back(it.getItem().itemID);
+        }
+    namespace id = juce::StandardApplicationCommandIDs;
+    EXPECT_EQ(textes.joinIntoString(" | "),
+              u("Couper | Copier | Coller | Supprimer | Tout sélectionner | Annuler | Rétablir"));
+    EXPECT_EQ(ids,
+              (std::vector<int>{id::cut, id::copy, id::paste, id::del, id::selectAll, id::undo, id::redo}));
+
+    // The items do what the framework's do.
+    champ.performPopupMenuAction(id::del);
+    EXPECT_EQ(champ.getText(), "");
 }
