@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -179,5 +180,17 @@ inline int ecart(juce::Colour a, juce::Colour b)
 {
     return std::max({std::abs(a.getAlpha() - b.getAlpha()), std::abs(a.getRed() - b.getRed()),
                      std::abs(a.getGreen() - b.getGreen()), std::abs(a.getBlue() - b.getBlue())});
+}
+
+// Pictures for a human to look at: written only when VASTELO_IMAGES names a folder.
+inline void enregistrer(const juce::Image& image, const char* nom)
+{
+    if (const char* dossier = std::getenv("VASTELO_IMAGES"))
+    {
+        juce::File fichier = juce::File(dossier).getChildFile(nom);
+        fichier.deleteFile();
+        juce::FileOutputStream flux(fichier);
+        juce::PNGImageFormat().writeImageToStream(image, flux);
+    }
 }
 } // namespace outils

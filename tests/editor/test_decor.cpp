@@ -1,6 +1,7 @@
 // The editor's own painting: the cached background at the physical pixel size, its rebuild when the
 // cards move, the fallback for an undecodable picture, the embedded picture itself, and the footer.
 
+#include "OutilsEditeur.h"
 #include "Decor.h"
 #include "Theme.h"
 
@@ -14,16 +15,7 @@ using korvane::decor::Fond;
 
 namespace
 {
-void enregistrer(const juce::Image& image, const char* nom)
-{
-    if (const char* dossier = std::getenv("VASTELO_IMAGES"))
-    {
-        juce::File fichier = juce::File(dossier).getChildFile(nom);
-        fichier.deleteFile();
-        juce::FileOutputStream flux(fichier);
-        juce::PNGImageFormat().writeImageToStream(image, flux);
-    }
-}
+using outils::enregistrer;
 
 // The editor's cards at 1160 × 680: display, controls, Auto button.
 std::vector<Carte> cartesEditeur()

@@ -2,6 +2,7 @@
 // scale, ducking strip, ring wrap, bad values), the invitation on silence, the ducking number,
 // and a full paint after real audio.
 
+#include "OutilsEditeur.h"
 #include "Ecran.h"
 #include "HoteTest.h"
 #include "Theme.h"
@@ -14,16 +15,7 @@
 
 namespace
 {
-void enregistrer(const juce::Image& image, const char* nom)
-{
-    if (const char* dossier = std::getenv("VASTELO_IMAGES"))
-    {
-        juce::File fichier = juce::File(dossier).getChildFile(nom);
-        fichier.deleteFile();
-        juce::FileOutputStream flux(fichier);
-        juce::PNGImageFormat().writeImageToStream(image, flux);
-    }
-}
+using outils::enregistrer;
 
 // Writes `n` history entries (the last `n` steps) with the same values.
 void remplir(DelaiProcessor& p, int n, float entree, float echos, float ducking)

@@ -1,6 +1,7 @@
 // The logo: geometry of the icon and the word mark for a position and size, and the three groups'
 // falling opacities under one gradient.
 
+#include "OutilsEditeur.h"
 #include "Logo.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,7 @@
 
 namespace
 {
-// Pictures for a human to look at: written only when VASTELO_IMAGES names a folder.
-void enregistrer(const juce::Image& image, const char* nom)
-{
-    if (const char* dossier = std::getenv("VASTELO_IMAGES"))
-    {
-        juce::File fichier = juce::File(dossier).getChildFile(nom);
-        fichier.deleteFile();
-        juce::FileOutputStream flux(fichier);
-        juce::PNGImageFormat().writeImageToStream(image, flux);
-    }
-}
+using outils::enregistrer;
 
 // Bounds of the path's first closed contour (the first letter of the word mark), control points
 // included.

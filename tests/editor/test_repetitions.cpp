@@ -1,6 +1,7 @@
 // The repeat diagram: the numbers it draws (echo time, count, per-pass loss, positions, levels,
 // shares, darkening, captions) for the settings that matter, then a few pixels of the painting.
 
+#include "OutilsEditeur.h"
 #include "Repetitions.h"
 #include "Theme.h"
 
@@ -11,16 +12,7 @@
 
 namespace
 {
-void enregistrer(const juce::Image& image, const char* nom)
-{
-    if (const char* dossier = std::getenv("VASTELO_IMAGES"))
-    {
-        juce::File fichier = juce::File(dossier).getChildFile(nom);
-        fichier.deleteFile();
-        juce::FileOutputStream flux(fichier);
-        juce::PNGImageFormat().writeImageToStream(image, flux);
-    }
-}
+using outils::enregistrer;
 
 // The display's areas in the editor (a 1128 × 232 card).
 const juce::Rectangle<float> zoneTitre(16.0f, 10.0f, 690.0f, 212.0f);
