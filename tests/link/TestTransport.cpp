@@ -6,6 +6,7 @@
 #include "DelaiProcessor.h"
 #include "FilMesures.h"
 #include "Membre.h"
+#include "Objet.h"
 #include "Parametres.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,17 @@ TEST(Trames, UnPairQuiNeLitPlusNeBloquePasLesEnvois)
     // Far more than the socket buffers hold; the peer never reads.
     const auto gros =
         korvane::reseau::objet({{"type", "piste"}, {"piste", juce::String::repeatedString("x", 1 << 20)}});
+    // What a send costs in this build without any peer (writing the 1 MiB text and its block): a
+    // sanitizer build takes several times longer than a release build for that alone.
+    const double debutPreparation = maintenantMs();
+    for (int i = 0; i < 48; ++i)
+    {
+        const auto texte = korvane::reseau::texteJson(gros);
+        const juce::MemoryBlock bloc(texte.toRawUTF8(), texte.getNumBytesAsUTF8());
+        ASSERT_GT(bloc.getSize(), 1u << 20);
+    }
+    const double preparation = maintenantMs() - debutPreparation;
+
     double plusLong = 0.0;
     const double debut = maintenantMs();
     for (int i = 0; i < 48; ++i)
@@ -268,10 +280,12 @@ TEST(Trames, UnPairQuiNeLitPlusNeBloquePasLesEnvois)
         plusLong = std::max(plusLong, maintenantMs() - t);
     }
     const double total = maintenantMs() - debut;
-    // Bounds with room for a loaded machine or a sanitizer build: what they catch is a send that
-    // waits for the peer (for ever, or a deadline per send), not a few hundred milliseconds.
-    EXPECT_LT(plusLong, 5000.0) << "longest send " << plusLong << " ms";
-    EXPECT_LT(total, 15000.0) << "48 sends took " << total << " ms";
+    // Bounds with room for a loaded machine or a sanitizer build, beyond the sends' own work: what
+    // they catch is a send that waits for the peer (for ever, or a deadline per send), not a few
+    // hundred milliseconds.
+    EXPECT_LT(plusLong, 5000.0 + preparation / 48.0 * 4.0) << "longest send " << plusLong << " ms";
+    EXPECT_LT(total, 15000.0 + 2.0 * preparation)
+        << "48 sends took " << total << " ms (" << preparation << " ms of it the messages' own writing)";
     std::cout << "[ info ] longest send to a peer that stopped reading: " << plusLong << " ms\n";
     EXPECT_TRUE(attendre([&] { return !processeur.membre.connecte.load(); }, 2000));
 }
