@@ -6,8 +6,10 @@
 //   1. the ducking chain (detector, depth, echo gain) for the whole slice: it depends on the input and
 //      the ducking amount only, never on the loop, so its 10^x run eight samples at a time;
 //   2. the oscillators and the random drift for the whole slice, their sines eight at a time;
-//   3. the loop, sample by sample: settings glide, echo-time change, reads, feed, filters, the 8×
-//      saturation of both lines together, write, output.
+//   3. the loop, sample by sample: settings glide, echo-time change, reads, feed, filters, output;
+//      what enters the lines waits, and the 8× saturation of both lines runs over runs of up to
+//      SURECH_BLOC samples (SurechStereo.h) before their values are written, always before a read
+//      could reach them.
 // Every value is the one the plain scalar arithmetic gives; only sums are regrouped (vector lanes,
 // several accumulators) and curves evaluated by Vecteurs.h, within a few units in the last place.
 
@@ -84,67 +86,96 @@ template <bool PASSE_HAUT> inline v2d svf(const CoefsSvf& c, v2d& z1, v2d& z2, v
     return PASSE_HAUT ? x0 - diffuser2(c.k) * y1 - y2 : y2;
 }
 
-// Appends a group of G stereo pairs after the sums that read it have been formed. The pair k steps
-// before the group's first is at v + 2 (slot + R - k) with slot = premierLibre<R, G>(a, compteur).
-//
-// The sums never load a pair stored during the same sample: a vector load that straddles stores still
-// in flight cannot be forwarded from them and waits for them to reach the cache, which would stall
-// every stage in turn. Windows that reach the newest pairs are assembled from registers instead.
-template <int R, int G> inline int premierLibre(const AnneauStereo<R>&, unsigned compteur) noexcept
+// One vector register of the instruction set: the filters of the cascade are written on it directly,
+// since arrays of wider vectors (a v8d spans two AVX2 or four SSE2 registers) go through the stack.
+#if defined(__AVX512F__)
+typedef v8d Natif;
+#elif defined(__AVX__)
+typedef v4d Natif;
+#else
+typedef v2d Natif;
+#endif
+constexpr int LARGEUR_NATIVE = static_cast<int>(sizeof(Natif) / sizeof(double));
+
+inline Natif chargerNatif(const double* p) noexcept
 {
-    return static_cast<int>((compteur * G) & (R - 1));
+    Natif v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void stockerNatif(double* p, Natif v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
 }
 
-template <int R, typename V> inline void pousser(AnneauStereo<R>& a, int p, V valeurs) noexcept
+// One filter of the cascade over consecutive outputs of both lines: y[d] = Σ c[k] × x[d − 2k] for the
+// doubles d = 0 … 2n − 1 (n stereo pairs, left and right alternating), k = 0 … T − 1 in that order
+// (the single-channel stage's order), `x` pointing at output 0's own instant with its history before it.
+// The outputs are computed by groups of four pairs (the last group's extra lanes are computed and
+// dropped: every history has room for them). Eight accumulators side by side keep eight chains of
+// additions in flight, enough for the arithmetic units, each lane an independent output.
+template <int T> inline void filtrer(const double (&c)[T], const double* x, int n, double* y) noexcept
 {
-    stocker(a.v + 2 * p, valeurs);
-    stocker(a.v + 2 * (p + R), valeurs);
+    constexpr int W = LARGEUR_NATIVE;
+    constexpr int A = 8;
+    const int total = 8 * ((n + 3) / 4);
+    int d = 0;
+    for (; d + A * W <= total; d += A * W)
+    {
+        Natif acc[A] = {};
+        for (int k = 0; k < T; ++k)
+        {
+            const Natif h = tous<Natif>(c[k]);
+#pragma GCC unroll 8
+            for (int a = 0; a < A; ++a)
+                acc[a] += h * chargerNatif(x + d + a * W - 2 * k);
+        }
+#pragma GCC unroll 8
+        for (int a = 0; a < A; ++a)
+            stockerNatif(y + d + a * W, acc[a]);
+    }
+    for (; d < total; d += W)
+    {
+        Natif acc = {};
+        for (int k = 0; k < T; ++k)
+            acc += tous<Natif>(c[k]) * chargerNatif(x + d - 2 * k);
+        stockerNatif(y + d, acc);
+    }
 }
 
-// Σ taps × history over the long design for the newest pair `x` (not yet stored) and the 69 before it
-// (stored), four instants per vector, in six accumulators; with AVX2 three (still six chains of adds in
-// flight), as six v8d would fill twelve of its sixteen registers and push the rest through the stack.
-inline v2d produitLong(const double (&prises)[18][8], double prise0, const double* premier, v2d x) noexcept
+// One interpolator of the cascade over a run: `n` input pairs at `x` give 2n output pairs at `y`, in
+// time order: for each input the sum over the side taps, then the input `centre` steps back (the centre
+// tap 0.5 times the interpolation gain 2). `tampon` holds the sums (room for n + 3 pairs).
+template <int T>
+inline void interpoler(const double (&c)[T], int centre, const double* x, int n, double* y,
+                       double* tampon) noexcept
 {
-    constexpr int A = JEU_BOUCLE == 1 ? 3 : 6;
-    v8d acc[A] = {};
-    for (int g = 0; g < 18; ++g)
-        acc[g % A] += charger8(prises[g]) * charger8(premier - 2 * (4 * g + 4));
-    v8d total = acc[0];
-    for (int k = 1; k < A; ++k)
-        total += acc[k];
-    return sommePaires(total) + diffuser2(prise0) * x;
+    filtrer(c, x, n, tampon);
+    for (int i = 0; i < n; ++i)
+    {
+        stocker(y + 4 * i, charger2(tampon + 2 * i));
+        stocker(y + 4 * i + 2, charger2(x + 2 * (i - centre)));
+    }
 }
 
-// Σ taps × history over the 31-tap design for two consecutive outputs whose own pairs `n` are not
-// stored yet (see SurechStereo.h for the pairing of taps k and k - 2).
-inline v4d produitPaires(const double (&prises)[8][8], const double* premier, v4d n) noexcept
+// One decimator's outputs completed and dealt out: `m` sums at `sommes` plus 0.5 × the centre history
+// `centre` steps back, alternately to the next stage's first-of-pair (`premiers`) and second-of-pair
+// (`seconds`) histories.
+inline void repartir(const double* sommes, const double* centre, int m, double* premiers,
+                     double* seconds) noexcept
 {
-    static constexpr int PAS[8] = {2, 3, 6, 7, 10, 11, 14, 15};
-    const v8d ancien = charger8(premier - 2 * 4); // the four instants before the outputs
-    const v8d nn = joindre(paire<0>(n), paire<1>(n), paire<0>(n), paire<1>(n));
-    v8d acc[2];
-    acc[0] = charger8(prises[0]) * decaler<2>(ancien, nn);
-    acc[1] = charger8(prises[1]) * decaler<1>(ancien, nn);
-    for (int i = 2; i < 8; ++i)
-        acc[i & 1] += charger8(prises[i]) * charger8(premier - 2 * PAS[i]);
-    const v8d s = acc[0] + acc[1];
-    return basse(s) + haute(s);
+    const v2d demi = diffuser2(0.5);
+    for (int j = 0; j < m; j += 2)
+    {
+        stocker(premiers + j, charger2(sommes + 2 * j) + demi * charger2(centre + 2 * j));
+        stocker(seconds + j, charger2(sommes + 2 * j + 2) + demi * charger2(centre + 2 * j + 2));
+    }
 }
 
-// Σ taps × history over the 19-tap design for four consecutive outputs whose pairs `n` are not stored
-// yet; `ancien` holds the four instants before them.
-inline v8d produitCourt(const double (&prises)[10], const double* premier, v8d ancien, v8d n) noexcept
+// After a run of `n` base samples: the H newest pairs of a history move to the front.
+template <int H, int G> inline void oublier(HistoriqueStereo<H, G>& h, int n) noexcept
 {
-    v8d acc[2];
-    acc[0] = diffuser(prises[0]) * n;
-    acc[1] = diffuser(prises[1]) * decaler<3>(ancien, n);
-    acc[0] += diffuser(prises[2]) * decaler<2>(ancien, n);
-    acc[1] += diffuser(prises[3]) * decaler<1>(ancien, n);
-    acc[0] += diffuser(prises[4]) * ancien;
-    for (int k = 5; k < 10; ++k)
-        acc[k & 1] += diffuser(prises[k]) * charger8(premier - 2 * k);
-    return acc[0] + acc[1];
+    std::memmove(h.v, h.v + 2 * G * n, sizeof(double) * 2 * H);
 }
 
 // The saturation curve (Surech.h) on eight 8× samples, one register-wide piece at a time (Vecteurs.h,
@@ -213,65 +244,70 @@ inline v8d saturer8(v8d v, double drive, double gain, double inverseGain) noexce
                         });
 }
 
-// One base-rate sample of each line through the 8× saturation, LATENCE_SURECH samples late.
-template <bool SERIE, bool AVEC_DRIVE>
-inline v2d saturerStereo(const PrisesStereo& P, SurechStereo& s, v2d x, double drive, double gain,
-                         double inverseGain) noexcept
+// The curve on one base sample's eight 8× values of both lines (one vector), with that sample's
+// settings; the form is chosen outside the vector code (see saturer8).
+inline v8d saturerGroupe(v8d v, const CourbeSurech& c) noexcept
 {
-    // 1× → 2×: the even taps on the first output, the centre (a 34-step delay) on the second.
-    const int p1 = premierLibre<128, 1>(s.haut1, s.compteur);
-    const double* r1 = s.haut1.v + 2 * (p1 + 128);
-    const v2d a0 = produitLong(P.haut1, P.haut1Premiere, r1, x);
-    const v2d a1 = charger2(r1 - 2 * 34);
-    pousser(s.haut1, p1, x);
-
-    // 2× → 4×, both 2× samples at once: outputs (first, delayed) of each, in time order.
-    const v4d n2 = __builtin_shufflevector(a0, a1, 0, 1, 2, 3);
-    const int p2 = premierLibre<32, 2>(s.haut2, s.compteur);
-    const double* r2 = s.haut2.v + 2 * (p2 + 32);
-    const v4d premiers2 = produitPaires(P.haut2, r2, n2);
-    const v4d seconds2 = charger4(r2 - 2 * 7);
-    pousser(s.haut2, p2, n2);
-    const v8d q = joindre(paire<0>(premiers2), paire<0>(seconds2), paire<1>(premiers2), paire<1>(seconds2));
-
-    // 4× → 8×, all four 4× samples at once, then the curve on the eight 8× samples.
-    const int p4 = premierLibre<16, 4>(s.haut4, s.compteur);
-    const double* r4 = s.haut4.v + 2 * (p4 + 16);
-    const v8d ancien4 = charger8(r4 - 2 * 4);
-    const v8d premiers4 =
-        saturer8<SERIE, AVEC_DRIVE>(produitCourt(P.haut4, r4, ancien4, q), drive, gain, inverseGain);
-    const v8d seconds4 = saturer8<SERIE, AVEC_DRIVE>(ancien4, drive, gain, inverseGain);
-    pousser(s.haut4, p4, q);
-
-    // 8× → 4×: side taps on the first of each pair, centre five steps back on the second.
-    const int p8 = premierLibre<16, 4>(s.bas8Premier, s.compteur);
-    const double* r8 = s.bas8Premier.v + 2 * (p8 + 16);
-    const v8d quatre = produitCourt(P.bas8, r8, charger8(r8 - 2 * 4), premiers4) +
-                       diffuser(0.5) * charger8(s.bas8Second.v + 2 * (p8 + 16) - 2 * 5);
-    pousser(s.bas8Premier, p8, premiers4);
-    pousser(s.bas8Second, p8, seconds4);
-
-    // 4× → 2×: side taps on the second of each pair, centre seven steps back on the first.
-    const v4d quatrePremiers = joindre(paire<0>(quatre), paire<2>(quatre));
-    const v4d quatreSeconds = joindre(paire<1>(quatre), paire<3>(quatre));
-    const int p4f = premierLibre<16, 2>(s.bas4Premier, s.compteur);
-    const int p4g = premierLibre<32, 2>(s.bas4Second, s.compteur);
-    const v4d deux = produitPaires(P.bas4, s.bas4Second.v + 2 * (p4g + 32), quatreSeconds) +
-                     diffuser4(0.5) * charger4(s.bas4Premier.v + 2 * (p4f + 16) - 2 * 7);
-    pousser(s.bas4Premier, p4f, quatrePremiers);
-    pousser(s.bas4Second, p4g, quatreSeconds);
-
-    // 2× → 1×: side taps on the second of the pair, centre 34 steps back on the first.
-    const int p2f = premierLibre<64, 1>(s.bas2Premier, s.compteur);
-    const int p2g = premierLibre<128, 1>(s.bas2Second, s.compteur);
-    const v2d sortie = produitLong(P.bas2, P.bas2Premiere, s.bas2Second.v + 2 * (p2g + 128), haute(deux)) +
-                       diffuser2(0.5) * charger2(s.bas2Premier.v + 2 * (p2f + 64) - 2 * 34);
-    pousser(s.bas2Premier, p2f, basse(deux));
-    pousser(s.bas2Second, p2g, haute(deux));
-    ++s.compteur;
-    return sortie;
+    if (c.serie)
+        return c.drive > 0.0 ? saturer8<true, true>(v, c.drive, c.gain, c.inverseGain)
+                             : saturer8<true, false>(v, c.drive, c.gain, c.inverseGain);
+    return c.drive > 0.0 ? saturer8<false, true>(v, c.drive, c.gain, c.inverseGain)
+                         : saturer8<false, false>(v, c.drive, c.gain, c.inverseGain);
 }
 
+// A run of `n` base samples (1 … SURECH_BLOC) of both lines through the 8× saturation, LATENCE_SURECH
+// samples late: their inputs wait in s.haut1.nouveaux(), pair j of the run at [2j], and the outputs go
+// to `sortie` likewise (room for n + 3 pairs). Each stage runs over the whole run before the next;
+// `oublierBloc` then moves the histories on.
+inline void saturerBloc(const PrisesStereo& P, SurechStereo& s, const CourbeSurech* courbes, int n,
+                        double* sortie) noexcept
+{
+    double tampon[2 * (4 * SURECH_BLOC + 4)];
+
+    // 1× → 2× → 4×.
+    interpoler(P.haut1, 34, s.haut1.nouveaux(), n, s.haut2.nouveaux(), tampon);
+    interpoler(P.haut2, 7, s.haut2.nouveaux(), 2 * n, s.haut4.nouveaux(), tampon);
+
+    // 4× → 8×: sample i's four 4× values give its eight 8× values, the sums (first of each pair) in one
+    // vector and the inputs four steps back (second of each pair) in another; the curve on both.
+    const double* x4 = s.haut4.nouveaux();
+    double* premiers8 = s.bas8Premier.nouveaux();
+    double* seconds8 = s.bas8Second.nouveaux();
+    filtrer(P.haut4, x4, 4 * n, premiers8);
+    for (int i = 0; i < n; ++i)
+    {
+        stocker(premiers8 + 8 * i, saturerGroupe(charger8(premiers8 + 8 * i), courbes[i]));
+        stocker(seconds8 + 8 * i, saturerGroupe(charger8(x4 + 8 * i - 8), courbes[i]));
+    }
+
+    // 8× → 4×: side taps on the first of each pair, centre five steps back on the second.
+    filtrer(P.bas8, premiers8, 4 * n, tampon);
+    repartir(tampon, seconds8 - 2 * 5, 4 * n, s.bas4Premier.nouveaux(), s.bas4Second.nouveaux());
+
+    // 4× → 2×: side taps on the second of each pair, centre seven steps back on the first.
+    filtrer(P.bas4, s.bas4Second.nouveaux(), 2 * n, tampon);
+    repartir(tampon, s.bas4Premier.nouveaux() - 2 * 7, 2 * n, s.bas2Premier.nouveaux(),
+             s.bas2Second.nouveaux());
+
+    // 2× → 1×: side taps on the second of the pair, centre 34 steps back on the first.
+    filtrer(P.bas2, s.bas2Second.nouveaux(), n, sortie);
+    const double* centre1 = s.bas2Premier.nouveaux() - 2 * 34;
+    for (int i = 0; i < n; ++i)
+        stocker(sortie + 2 * i, charger2(sortie + 2 * i) + diffuser2(0.5) * charger2(centre1 + 2 * i));
+}
+
+inline void oublierBloc(SurechStereo& s, int n) noexcept
+{
+    oublier(s.haut1, n);
+    oublier(s.haut2, n);
+    oublier(s.haut4, n);
+    oublier(s.bas8Premier, n);
+    oublier(s.bas8Second, n);
+    oublier(s.bas4Premier, n);
+    oublier(s.bas4Second, n);
+    oublier(s.bas2Premier, n);
+    oublier(s.bas2Second, n);
+}
 // Interpolated read (Noyau.h) from a line whose first 16 slots are mirrored after its end.
 inline double lire16(const float* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
                      double retard) noexcept
@@ -442,19 +478,19 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     const int longueur = masque + 1;
     float* const ligneG = acces.ligneG;
     float* const ligneD = acces.ligneD;
-    auto lire = [&](const float* ligne, double r) noexcept
-    { return lire16(ligne, masque, ecriture, acces.noyau, acces.ecartsNoyau, borne(r, 9.0, lectureMax)); };
-    // Writes a saturated pair in the slot before the write index (and its mirror after the line).
-    // Also counts how long the loop has held nothing above SEUIL_BOUCLE, in what enters the saturation
-    // and in what it writes (Repos.cpp decides from it when a slice may rest).
-    auto ecrire = [&](v2d sat, v2d entree) noexcept
+    // Position already limited to 9 … lectureMax.
+    auto lire = [&](const float* ligne, double position) noexcept
+    { return lire16(ligne, masque, ecriture, acces.noyau, acces.ecartsNoyau, position); };
+    // Writes a saturated pair at a slot (and its mirror after the line). Also counts how long the loop
+    // has held nothing above SEUIL_BOUCLE, in what enters the saturation and in what it writes
+    // (Repos.cpp decides from it when a slice may rest).
+    auto ecrire = [&](int slot, v2d sat, v2d entree) noexcept
     {
         const v2d plusGrand = maximum2(absolu2(sat), absolu2(entree));
         if (plusGrand[0] < SEUIL_BOUCLE && plusGrand[1] < SEUIL_BOUCLE)
             calme += calme < CALME_MAX ? 1 : 0;
         else
             calme = 0;
-        const int slot = (ecriture - 1) & masque;
         const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
         const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
         ligneG[slot] = satL;
@@ -465,24 +501,25 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             ligneD[slot + longueur] = satR;
         }
     };
-    struct Attente
+    // The samples whose loop input waits for the saturation, as a run (SurechStereo.h): their inputs in
+    // the stage's 1× history, their curve settings here, their slots from `slotAttente` on. A sample's
+    // reads must not reach a waiting slot: its interpolator's last tap lies 7 samples after the
+    // position, so a position at least nbAttente + 8 samples back is clear; a nearer one (echoes
+    // shorter than SURECH_BLOC + 8 samples, plus the modulation's swing) first runs the waiting samples.
+    CourbeSurech courbes[SURECH_BLOC];
+    int nbAttente = 0;
+    int slotAttente = ecriture;
+    auto vidanger = [&]() noexcept
     {
-        v2d entree;
-        double drive, gain, inverseGain;
-        bool serie;
-    } attente{};
-    // Which curve runs is decided once per sample, outside the vector code (see saturer8).
-    auto saturer = [&](const Attente& e) noexcept
-    {
-        if (e.serie)
-            return e.drive > 0.0
-                       ? saturerStereo<true, true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
-                       : saturerStereo<true, false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
-        return e.drive > 0.0
-                   ? saturerStereo<false, true>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain)
-                   : saturerStereo<false, false>(prises, surech, e.entree, e.drive, e.gain, e.inverseGain);
+        if (nbAttente == 0) return;
+        double sorties[2 * (SURECH_BLOC + 4)];
+        saturerBloc(prises, surech, courbes, nbAttente, sorties);
+        const double* entrees = surech.haut1.nouveaux();
+        for (int j = 0; j < nbAttente; ++j)
+            ecrire((slotAttente + j) & masque, charger2(sorties + 2 * j), charger2(entrees + 2 * j));
+        oublierBloc(surech, nbAttente);
+        nbAttente = 0;
     };
-    bool enAttente = false;
     double gainAttente = 1.0;
     double inverseAttente = 1.0;
     // Filter states of both lines side by side for the slice.
@@ -528,13 +565,21 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             oR += act[POIDS_MONO] * (oL - oR);
         }
 
-        double eL = lire(ligneG, retard + oL);
-        double eR = lire(ligneD, retard + oR);
+        const double positionL = borne(retard + oL, 9.0, lectureMax);
+        const double positionR = borne(retard + oR, 9.0, lectureMax);
+        const double destinationL = borne(destination + oL, 9.0, lectureMax);
+        const double destinationR = borne(destination + oR, 9.0, lectureMax);
+        double plusProche = minimum(positionL, positionR);
+        if (fondu) plusProche = minimum(plusProche, minimum(destinationL, destinationR));
+        if (plusProche < nbAttente + 8.0) vidanger();
+
+        double eL = lire(ligneG, positionL);
+        double eR = lire(ligneD, positionR);
         if (fondu)
         {
             const double poids = acces.poidsFondu[positionFondu];
-            const double nL = lire(ligneG, destination + oL);
-            const double nR = lire(ligneD, destination + oR);
+            const double nL = lire(ligneG, destinationL);
+            const double nR = lire(ligneD, destinationR);
             eL += poids * (nL - eL);
             eR += poids * (nR - eR);
             if (++positionFondu >= longueurFondu)
@@ -557,11 +602,6 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         const v2d filtre =
             svf<false>(coefsHaut, haut1, haut2, svf<true>(coefsBas, bas1, bas2, v2d{entreeL, entreeR}));
 
-        // The saturation of the previous sample runs here, after this sample's reads: its result lands
-        // in the slot behind the write index, which no read reaches before the next sample (reads stay
-        // at least 9 samples back, so their last tap is 2 behind). Placed so, the two chains of work are
-        // independent and the processor overlaps them.
-        if (enAttente) ecrire(saturer(attente), attente.entree);
         if (gainDrive != gainAttente)
         {
             gainAttente = gainDrive;
@@ -577,8 +617,10 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
             depuisFort += depuisFort < FENETRE_SERIE ? 1 : 0;
         else
             depuisFort = 0;
-        attente = {filtre, act[DRIVE], gainDrive, inverseAttente, depuisFort >= FENETRE_SERIE};
-        enAttente = true;
+        if (nbAttente == 0) slotAttente = ecriture;
+        stocker(surech.haut1.nouveaux() + 2 * nbAttente, filtre);
+        courbes[nbAttente++] = {act[DRIVE], gainDrive, inverseAttente, depuisFort >= FENETRE_SERIE};
+        if (nbAttente == SURECH_BLOC) vidanger();
         ecriture = (ecriture + 1) & masque;
 
         const double mx = act[MIX];
@@ -623,7 +665,7 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         }
         if (acces.traceDucking != nullptr) acces.traceDucking[debut + i] = static_cast<float>(profondeurs[i]);
     }
-    if (enAttente) ecrire(saturer(attente), attente.entree);
+    vidanger();
     etatsBas[0] = {bas1[0], bas2[0]};
     etatsBas[1] = {bas1[1], bas2[1]};
     etatsHaut[0] = {haut1[0], haut2[0]};

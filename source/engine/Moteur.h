@@ -78,8 +78,9 @@ class Moteur
     static DemiBande concevoir(int taille, double nonUtilise) { return delai::concevoir(taille, nonUtilise); }
     static void viderSurech(Surech& s) noexcept { delai::viderSurech(s); }
     // One sample of one channel through the oversampled saturation with this engine's designs (after
-    // `preparer`), summed tap by tap. The loop runs both lines through the same stage at once with its
-    // sums regrouped for vectors (SurechStereo.h); the two agree to the last few bits.
+    // `preparer`), summed tap by tap. The loop runs both lines through the same stage at once, over
+    // runs of consecutive samples laid out for vectors (SurechStereo.h); the two agree to the last few
+    // bits.
     double passerSaturation(Surech& s, double x, double drive, double gain) const noexcept
     {
         return delai::passerSaturation(bandes, s, x, drive, gain);

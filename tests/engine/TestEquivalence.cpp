@@ -99,7 +99,8 @@ struct Rendu
 };
 
 // Renders the scenario in blocks of varying size through either engine.
-template <typename M> Rendu rendre(bool stereo, int n, double fs = FS)
+template <typename M>
+Rendu rendre(bool stereo, int n, double fs = FS, const std::vector<Segment>& segments = scenario())
 {
     M moteur;
     moteur.preparer(fs, 512, 0);
@@ -109,7 +110,6 @@ template <typename M> Rendu rendre(bool stereo, int n, double fs = FS)
     out.gauche[static_cast<size_t>(n / 3)] = std::numeric_limits<float>::quiet_NaN();
     out.niveau.assign(static_cast<size_t>(n), 0.0f);
     out.ducking.assign(static_cast<size_t>(n), 0.0f);
-    const auto segments = scenario();
     static constexpr int BLOCS[] = {256, 31, 512, 1, 1024, 97};
     // Timeline positions told to the engine (a host's transport starting or jumping): on a boundary
     // of the random drift, far into the timeline, in a pre-roll.
@@ -218,5 +218,44 @@ TEST(Equivalence, AutresFrequences)
         EXPECT_LT(ecartRelatif(rapide.gauche, ref.gauche), TOLERANCE) << fs << " Hz";
         EXPECT_LT(ecartRelatif(rapide.droite, ref.droite), TOLERANCE) << fs << " Hz";
     }
+}
+
+// Echoes so short that the loop reads back fewer samples than the saturation gathers before running
+// (the shortest line delay is 9 samples at 22.05 kHz), swayed by the full modulation, gliding and
+// crossfading between 3 and 12 ms: the loop must run the waiting samples before any read reaches them.
+TEST(Equivalence, EchosPlusCourtsQueLesPaquetsDeSaturation)
+{
+    std::vector<Segment> courts;
+    Reglages r;
+    r.sync = false;
+    r.temps = 3.0f;
+    r.modulation = 100.0f;
+    r.feedback = 70.0f; // hundreds of repeats a second: near 100 % a float rounding would grow
+    r.drive = 50.0f;
+    r.mode = 1;
+    courts.push_back({0.0, r});
+    r.temps = 4.0f; // a glide
+    courts.push_back({0.3, r});
+    r.temps = 12.0f; // a crossfade
+    courts.push_back({0.6, r});
+    r.temps = 3.0f; // and back, in ping-pong
+    r.mode = 2;
+    courts.push_back({0.9, r});
+    r.temps = 5.0f;
+    r.modulation = 30.0f;
+    courts.push_back({1.2, r});
+    for (double fs : {22050.0, 48000.0})
+        for (bool stereo : {true, false})
+        {
+            const int n = static_cast<int>(1.5 * fs);
+            const auto rapide = rendre<Moteur>(stereo, n, fs, courts);
+            const auto ref = rendre<MoteurReference>(stereo, n, fs, courts);
+            EXPECT_LT(ecartRelatif(rapide.gauche, ref.gauche), TOLERANCE) << fs << " Hz, stereo " << stereo;
+            if (stereo)
+            {
+                EXPECT_LT(ecartRelatif(rapide.droite, ref.droite), TOLERANCE) << fs << " Hz";
+            }
+            EXPECT_GT(*std::max_element(ref.niveau.begin(), ref.niveau.end()), 0.3f) << fs << " Hz";
+        }
 }
 } // namespace
