@@ -6,10 +6,12 @@
 //   1. the ducking chain (detector, depth, echo gain) for the whole slice: it depends on the input and
 //      the ducking amount only, never on the loop, so its 10^x run eight samples at a time;
 //   2. the oscillators and the random drift for the whole slice, their sines eight at a time;
-//   3. the loop, sample by sample: settings glide, echo-time change, reads, feed, filters, output;
-//      what enters the lines waits, and the 8× saturation of both lines runs over runs of up to
-//      SURECH_BLOC samples (SurechStereo.h) before their values are written, always before a read
-//      could reach them.
+//   3. the loop: settings glide, echo-time change, reads, feed, filters, output; what enters the lines
+//      waits, and the 8× saturation of both lines runs over runs of up to SURECH_BLOC samples
+//      (SurechStereo.h) before their values are written, always before a read could reach them. When
+//      nothing glides and the echoes are longer than the slice (the usual case), the reads, the feed and
+//      filters, and the outputs each run over the whole slice in turn (boucleReglee); otherwise sample
+//      by sample.
 // Every value is the one the plain scalar arithmetic gives; only sums are regrouped (vector lanes,
 // several accumulators) and curves evaluated by Vecteurs.h, within a few units in the last place.
 
@@ -308,6 +310,16 @@ inline void oublierBloc(SurechStereo& s, int n) noexcept
     oublier(s.bas2Premier, n);
     oublier(s.bas2Second, n);
 }
+// The first q (1 … 8) floats at p, the rest of the vector 0: never reads past the q-th.
+inline v8d chargerDebut(const float* p, int q) noexcept
+{
+    if (q == 8) return chargerFlottants(p);
+    float f[8] = {};
+    for (int j = 0; j < q; ++j)
+        f[j] = p[j];
+    return chargerFlottants(f);
+}
+
 // Interpolated read (Noyau.h) from a line whose first 16 slots are mirrored after its end.
 inline double lire16(const float* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
                      double retard) noexcept
@@ -461,6 +473,239 @@ template <int JEU> void Moteur::oscillateursTranche(int n, bool moduler) noexcep
     }
 }
 
+// 3a. The loop of a settled slice. Nothing glides, so the settings are the same at every sample, and
+//     the echo time moves by rules that do not depend on the sound (the glide of the delay, the
+//     crossfade): every read position of the slice is known before it starts. When all of them lie at
+//     least n + 8 samples back, no read reaches a slot the slice writes, and the slice runs in passes:
+//     the positions, the reads, the loop's inputs sample by sample (feed, filters) with the saturation
+//     over runs, then the outputs eight samples at a time. Each value is computed exactly as in the
+//     sample-by-sample loop below, only at another moment.
+template <int JEU, bool STEREO> bool Moteur::boucleReglee(const Acces& acces, int debut, int n) noexcept
+{
+    const double* const act = acces.actuel;
+    const double lectureMax = masque - 32;
+
+    // The positions, on copies of the echo-time state, kept only if the slice may run in passes.
+    double r = retard;
+    bool f = fondu;
+    double dest = destination;
+    int pos = positionFondu;
+    const double m = act[MODULATION];
+    const double mono = act[POIDS_MONO];
+    double plusProche = lectureMax;
+    bool unFondu = false;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!f)
+        {
+            const double u = cibleRetard - r;
+            if (u != 0.0)
+            {
+                if (__builtin_fabs(u) > 0.004 * fs)
+                {
+                    f = true;
+                    dest = cibleRetard;
+                    pos = 0;
+                }
+                else if (__builtin_fabs(u) <= 0.01)
+                    r = cibleRetard;
+                else
+                    r += u > 0.0 ? 0.01 : -0.01;
+            }
+        }
+        double oL = 0.0;
+        double oR = 0.0;
+        if (m > 0.0)
+        {
+            const double h = minimum(m * fs / 1000.0, (r + LATENCE) / 8.0);
+            oL = h * formesG[i];
+            oR = h * formesD[i];
+            oR += mono * (oL - oR);
+        }
+        positionsG[i] = borne(r + oL, 9.0, lectureMax);
+        positionsD[i] = borne(r + oR, 9.0, lectureMax);
+        plusProche = minimum(plusProche, minimum(positionsG[i], positionsD[i]));
+        if (f)
+        {
+            unFondu = true;
+            destinationsG[i] = borne(dest + oL, 9.0, lectureMax);
+            destinationsD[i] = borne(dest + oR, 9.0, lectureMax);
+            plusProche = minimum(plusProche, minimum(destinationsG[i], destinationsD[i]));
+            poidsLus[i] = acces.poidsFondu[pos];
+            if (++pos >= longueurFondu)
+            {
+                r = dest;
+                f = false;
+            }
+        }
+        else
+            poidsLus[i] = -1.0; // no crossfade at this sample
+    }
+    // A read at sample i reaches 7 slots past its position; the slice writes its own samples' slots.
+    if (plusProche < n + 8.0) return false;
+    retard = r;
+    fondu = f;
+    destination = dest;
+    positionFondu = pos;
+
+    // The reads.
+    for (int i = 0; i < n; ++i)
+    {
+        const int e = (ecriture + i) & masque;
+        double eL = lire16(acces.ligneG, masque, e, acces.noyau, acces.ecartsNoyau, positionsG[i]);
+        double eR = lire16(acces.ligneD, masque, e, acces.noyau, acces.ecartsNoyau, positionsD[i]);
+        if (unFondu && poidsLus[i] >= 0.0)
+        {
+            const double nL =
+                lire16(acces.ligneG, masque, e, acces.noyau, acces.ecartsNoyau, destinationsG[i]);
+            const double nR =
+                lire16(acces.ligneD, masque, e, acces.noyau, acces.ecartsNoyau, destinationsD[i]);
+            eL += poidsLus[i] * (nL - eL);
+            eR += poidsLus[i] * (nR - eR);
+        }
+        echosG[i] = eL;
+        echosD[i] = eR;
+    }
+
+    // The loop's inputs, sample by sample (the filters carry their state), and the saturation in runs.
+    float* const gauche = acces.gauche + debut;
+    float* const droite = acces.droite + debut;
+    const double fb = act[FEEDBACK];
+    const double st = act[POIDS_STEREO];
+    const double pp = act[POIDS_PINGPONG];
+    const double drive = act[DRIVE];
+    const double inverseGain = 1.0 / gainDrive;
+    if (gainDrive > gainVu) depuisFort = 0; // a higher gain than the window was checked at
+    gainVu = gainDrive;
+    v2d bas1{etatsBas[0].z1, etatsBas[1].z1}, bas2{etatsBas[0].z2, etatsBas[1].z2};
+    v2d haut1{etatsHaut[0].z1, etatsHaut[1].z1}, haut2{etatsHaut[0].z2, etatsHaut[1].z2};
+    const int longueur = masque + 1;
+    CourbeSurech courbes[SURECH_BLOC];
+    for (int d = 0; d < n; d += SURECH_BLOC)
+    {
+        const int k = n - d < SURECH_BLOC ? n - d : SURECH_BLOC;
+        double* const entrees = surech.haut1.nouveaux();
+        for (int j = 0; j < k; ++j)
+        {
+            const int i = d + j;
+            const double xL = fini(gauche[i]);
+            const double xR = STEREO ? fini(droite[i]) : xL;
+            const double eL = echosG[i];
+            const double eR = echosD[i];
+            const double xMoy = (xL + xR) / 2.0;
+            const double eMoy = (eL + eR) / 2.0;
+            const double sm = mono * (fb * eMoy + xMoy);
+            const double entreeL = st * (xL + fb * eL) + pp * (fb * eR + xMoy) + sm;
+            const double entreeR = st * (xR + fb * eR) + pp * (fb * eL) + sm;
+            const v2d filtre =
+                svf<false>(coefsHaut, haut1, haut2, svf<true>(coefsBas, bas1, bas2, v2d{entreeL, entreeR}));
+            const v2d crete = absolu2(filtre);
+            if (maximum(crete[0], crete[1]) * gainDrive * gainCreteSurech < 0.4 * PLAFOND_SATURATION)
+                depuisFort += depuisFort < FENETRE_SERIE ? 1 : 0;
+            else
+                depuisFort = 0;
+            stocker(entrees + 2 * j, filtre);
+            courbes[j] = {drive, gainDrive, inverseGain, depuisFort >= FENETRE_SERIE};
+        }
+        double sorties[2 * (SURECH_BLOC + 4)];
+        saturerBloc(prises, surech, courbes, k, sorties);
+        for (int j = 0; j < k; ++j)
+        {
+            const v2d sat = charger2(sorties + 2 * j);
+            const v2d plusGrand = maximum2(absolu2(sat), absolu2(charger2(entrees + 2 * j)));
+            if (plusGrand[0] < SEUIL_BOUCLE && plusGrand[1] < SEUIL_BOUCLE)
+                calme += calme < CALME_MAX ? 1 : 0;
+            else
+                calme = 0;
+            const int slot = (ecriture + d + j) & masque;
+            const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
+            const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
+            acces.ligneG[slot] = satL;
+            acces.ligneD[slot] = satR;
+            if (slot < MIROIR)
+            {
+                acces.ligneG[slot + longueur] = satL;
+                acces.ligneD[slot + longueur] = satR;
+            }
+        }
+        oublierBloc(surech, k);
+    }
+    ecriture = (ecriture + n) & masque;
+    etatsBas[0] = {bas1[0], bas2[0]};
+    etatsBas[1] = {bas1[1], bas2[1]};
+    etatsHaut[0] = {haut1[0], haut2[0]};
+    etatsHaut[1] = {haut1[1], haut2[1]};
+
+    // The outputs, eight samples at a time (the last group's extra lanes are computed and dropped).
+    const double mx = act[MIX];
+    const double gainEcho = minimum(2.0 * mx, 1.0);
+    const double gainSec = minimum(2.0 * (1.0 - mx), 1.0);
+    const double gainSortie = act[GAIN];
+    const double largeur = act[LARGEUR];
+    for (int i = n; i < TRANCHE && (i & 7) != 0; ++i)
+    {
+        echosG[i] = 0.0;
+        echosD[i] = 0.0;
+    }
+    for (int i0 = 0; i0 < n; i0 += 8)
+    {
+        const int q = n - i0 < 8 ? n - i0 : 8;
+        const v8d gd = charger8(gainsDucking + i0);
+        v8d eL = charger8(echosG + i0);
+        v8d eR = charger8(echosD + i0);
+        v8d wetL, wetR;
+        if constexpr (STEREO)
+        {
+            const v8d eMoy = (eL + eR) / 2.0;
+            eL += diffuser(mono) * (eMoy - eL);
+            eR += diffuser(mono) * (eMoy - eR);
+            const v8d mid = (eL + eR) / 2.0;
+            const v8d side = (eL - eR) / 2.0 * diffuser(largeur);
+            wetL = (mid + side) * gd;
+            wetR = (mid - side) * gd;
+        }
+        else
+        {
+            wetL = (diffuser(1.0 + pp) * (eL + eR)) / 2.0 * gd;
+            wetR = wetL;
+        }
+        // The limiter bends values above 0.9 (rare: only loud echoes), lane by lane.
+        if (!toutesInferieures(maximum8(absolu(wetL), absolu(wetR)), SEUIL_LIMITEUR))
+            for (int j = 0; j < 8; ++j)
+            {
+                wetL[j] = limiter(wetL[j]);
+                wetR[j] = limiter(wetR[j]);
+            }
+        double sortiesG[8], sortiesD[8], niveaux[8];
+        {
+            v8d outL = diffuser(gainSec) * chargerDebut(gauche + i0, q);
+            if (gainEcho != 0.0) outL += diffuser(gainEcho) * wetL;
+            if (gainSortie != 1.0) outL *= diffuser(gainSortie);
+            stocker(sortiesG, outL);
+        }
+        if constexpr (STEREO)
+        {
+            v8d outR = diffuser(gainSec) * chargerDebut(droite + i0, q);
+            if (gainEcho != 0.0) outR += diffuser(gainEcho) * wetR;
+            if (gainSortie != 1.0) outR *= diffuser(gainSortie);
+            stocker(sortiesD, outR);
+            stocker(niveaux, maximum8(absolu(wetL), absolu(wetR)));
+        }
+        else
+            stocker(niveaux, absolu(wetL));
+        for (int j = 0; j < q; ++j)
+        {
+            gauche[i0 + j] = static_cast<float>(sortiesG[j]);
+            if constexpr (STEREO) droite[i0 + j] = static_cast<float>(sortiesD[j]);
+            if (acces.traceNiveau != nullptr)
+                acces.traceNiveau[debut + i0 + j] = static_cast<float>(niveaux[j]);
+            if (acces.traceDucking != nullptr)
+                acces.traceDucking[debut + i0 + j] = static_cast<float>(profondeurs[i0 + j]);
+        }
+    }
+    return true;
+}
+
 template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acces, int debut, int n) noexcept
 {
     double* const act = acces.actuel;
@@ -472,8 +717,9 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     // Shapes only when some modulation may sound in this slice (the depth glides monotonically from its
     // current value to its target).
     oscillateursTranche<JEU>(n, act[MODULATION] > 0.0 || cib[MODULATION] > 0.0);
+    if (!enMouvement && boucleReglee<JEU, STEREO>(acces, debut, n)) return;
 
-    // 3. The loop.
+    // 3b. The loop, sample by sample: settings that glide, or echoes shorter than the slice.
     const double lectureMax = masque - 32;
     const int longueur = masque + 1;
     float* const ligneG = acces.ligneG;

@@ -150,6 +150,10 @@ class Moteur
     template <int JEU, bool STEREO> void boucleRepos(const Acces& acces, int debut, int n) noexcept;
     template <int JEU, bool STEREO> void duckingTranche(const Acces& acces, int debut, int n) noexcept;
     template <int JEU> void oscillateursTranche(int n, bool moduler) noexcept;
+    // The loop of a slice whose settings do not glide and whose reads all lie before the slice: the
+    // reads, the loop's inputs and the outputs then run as separate passes. False, with nothing
+    // changed, when a read would reach the slice's own writes.
+    template <int JEU, bool STEREO> bool boucleReglee(const Acces& acces, int debut, int n) noexcept;
 
     // Rest. Once the loop has held nothing above SEUIL_BOUCLE (-200 dBFS) for longer than its reads
     // reach back, nothing glides and the input of a slice stays at or below SEUIL_ENTREE (-120 dBFS),
@@ -245,5 +249,13 @@ class Moteur
     double profondeurs[TRANCHE] = {};
     double formesG[TRANCHE] = {};
     double formesD[TRANCHE] = {};
+    // Per-slice reads of a settled slice (boucleReglee): positions, crossfade weights, echoes.
+    double positionsG[TRANCHE] = {};
+    double positionsD[TRANCHE] = {};
+    double destinationsG[TRANCHE] = {};
+    double destinationsD[TRANCHE] = {};
+    double poidsLus[TRANCHE] = {};
+    double echosG[TRANCHE] = {};
+    double echosD[TRANCHE] = {};
 };
 } // namespace delai
