@@ -116,14 +116,11 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
   private:
     void timerCallback() override
     {
-        // A window just opened (the audio settings, a message): its untranslated texts in French.
-        const int fenetres = juce::TopLevelWindow::getNumTopLevelWindows();
-        if (fenetres != fenetresVues)
-        {
-            fenetresVues = fenetres;
-            for (int i = 0; i < fenetres; ++i)
-                if (auto* f = juce::TopLevelWindow::getTopLevelWindow(i)) franciser(*f);
-        }
+        // The windows' untranslated texts in French: a window just opened (the audio settings, a
+        // message), or a list the audio settings rebuilt after a device change. A pass over a few dozen
+        // components that changes nothing once everything is French.
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* f = juce::TopLevelWindow::getTopLevelWindow(i)) franciser(*f);
 
         if (arretDemande == 0) return;
         arretDemande = 0;
@@ -132,7 +129,6 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
 
     juce::ApplicationProperties proprietes;
     std::unique_ptr<juce::StandaloneFilterWindow> fenetre;
-    int fenetresVues = 0;
 };
 } // namespace autonome
 

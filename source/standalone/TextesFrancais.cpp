@@ -108,6 +108,21 @@ juce::String francaisDirect(const juce::String& anglais)
     return {};
 }
 
+juce::String francaisTailleTampon(const juce::String& anglais)
+{
+    // "256 samples (5.3 ms)", as the audio settings write each buffer size.
+    static const juce::String echantillons = " samples (", fin = " ms)";
+    if (!anglais.endsWith(fin) || !anglais.contains(echantillons)) return {};
+    const auto nombre = anglais.upToFirstOccurrenceOf(echantillons, false, false);
+    const auto ms =
+        anglais.fromFirstOccurrenceOf(echantillons, false, false).dropLastCharacters(fin.length());
+    if (nombre.isEmpty() || !nombre.containsOnly("0123456789") || ms.isEmpty() ||
+        !ms.containsOnly("0123456789."))
+        return {};
+    return nombre + juce::String::fromUTF8(" échantillons (") + ms.replaceCharacter('.', ',') +
+           juce::String::fromUTF8("\u00a0ms)");
+}
+
 void franciser(juce::Component& racine)
 {
     if (auto* etiquette = dynamic_cast<juce::Label*>(&racine))
@@ -119,6 +134,19 @@ void franciser(juce::Component& racine)
     {
         const auto f = francaisDirect(bouton->getButtonText());
         if (f.isNotEmpty()) bouton->setButtonText(f);
+    }
+    else if (auto* liste = dynamic_cast<juce::ComboBox*>(&racine))
+    {
+        // The buffer sizes: rebuilt in English whenever the device changes, so looked at again each time.
+        for (int i = 0; i < liste->getNumItems(); ++i)
+        {
+            const auto f = francaisTailleTampon(liste->getItemText(i));
+            if (f.isEmpty()) continue;
+            const int id = liste->getItemId(i);
+            const bool choisie = liste->getSelectedId() == id;
+            liste->changeItemText(id, f);
+            if (choisie) liste->setSelectedId(id, juce::dontSendNotification); // shows the new text
+        }
     }
     for (auto* enfant : racine.getChildren())
         franciser(*enfant);

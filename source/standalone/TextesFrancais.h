@@ -23,7 +23,12 @@ void installerTraductions();
 // The French of a text the framework sets without translation, or an empty string when there is none.
 juce::String francaisDirect(const juce::String& anglais);
 
+// The French of a buffer size as the audio settings list it ("256 samples (5.3 ms)" gives
+// "256 échantillons (5,3 ms)"), or an empty string for any other text.
+juce::String francaisTailleTampon(const juce::String& anglais);
+
 // Replaces, in `racine` and everything inside it, the labels' and buttons' texts that
-// francaisDirect knows; anything else is left alone, and a second call changes nothing.
+// francaisDirect knows and the buffer sizes of lists; anything else is left alone, and a second call
+// changes nothing.
 void franciser(juce::Component& racine);
 } // namespace autonome

@@ -36,12 +36,21 @@ TEST(TextesAutonome, LesTextesDirectsSontRemplacesSurLesComposants)
     juce::TextButton reglages("Settings...");
     juce::ToggleButton couper("Mute audio input");
     juce::Label autre("autre", "Feedback");
+    juce::ComboBox tailles; // as the audio settings list the buffer sizes, 256 chosen
+    tailles.addItem("128 samples (2.7 ms)", 128);
+    tailles.addItem("256 samples (5.3 ms)", 256);
+    tailles.addItem("1024 samples (21.3 ms)", 1024);
+    tailles.setSelectedId(256, juce::dontSendNotification);
+    juce::ComboBox frequences;
+    frequences.addItem("48000 Hz", 48000);
     juce::Component zone;
     fenetre.addChildComponent(zone);
     zone.addChildComponent(banniere);
     zone.addChildComponent(reglages);
     fenetre.addChildComponent(couper);
     fenetre.addChildComponent(autre);
+    zone.addChildComponent(tailles);
+    zone.addChildComponent(frequences);
 
     for (int passage = 0; passage < 2; ++passage) // a second pass changes nothing
     {
@@ -51,7 +60,15 @@ TEST(TextesAutonome, LesTextesDirectsSontRemplacesSurLesComposants)
         EXPECT_EQ(reglages.getButtonText(), juce::String::fromUTF8("Réglages…"));
         EXPECT_EQ(couper.getButtonText(), juce::String::fromUTF8("Couper l'entrée audio"));
         EXPECT_EQ(autre.getText(), "Feedback");
+        EXPECT_EQ(tailles.getItemText(0), juce::String::fromUTF8("128 échantillons (2,7\u00a0ms)"));
+        EXPECT_EQ(tailles.getItemText(2), juce::String::fromUTF8("1024 échantillons (21,3\u00a0ms)"));
+        EXPECT_EQ(tailles.getText(), juce::String::fromUTF8("256 échantillons (5,3\u00a0ms)")); // shown
+        EXPECT_EQ(tailles.getSelectedId(), 256);
+        EXPECT_EQ(frequences.getItemText(0), "48000 Hz");
     }
+    for (const char* autreTexte :
+         {"256 samples", "x samples (5.3 ms)", "256 samples (n/a ms)", "Sample rate:"})
+        EXPECT_TRUE(autonome::francaisTailleTampon(autreTexte).isEmpty()) << autreTexte;
 }
 
 TEST(TextesAutonome, ChaqueTexteAnglaisExisteDansLeFramework)
@@ -68,5 +85,8 @@ TEST(TextesAutonome, ChaqueTexteAnglaisExisteDansLeFramework)
     }
     for (const auto& texte : autonome::textesAnglais())
         EXPECT_TRUE(sources.contains("\"" + texte + "\"")) << texte;
+    // The pieces of a buffer size's text.
+    EXPECT_TRUE(
+        sources.contains("String (bs) + \" samples (\" + String (bs * 1000.0 / currentRate, 1) + \" ms)\""));
 }
 } // namespace
