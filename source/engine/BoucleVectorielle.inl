@@ -310,6 +310,65 @@ inline void oublierBloc(SurechStereo& s, int n) noexcept
     oublier(s.bas2Premier, n);
     oublier(s.bas2Second, n);
 }
+// One sample of the echo-time machinery, which depends on the settings alone, never on the sound: a
+// change of more than 4 ms starts a crossfade toward the target, a smaller one glides 0.01 sample per
+// sample; a running crossfade keeps its destination.
+inline void pasTempsEcho(int cible, double fs, double& retard, bool& fondu, double& destination,
+                         int& positionFondu) noexcept
+{
+    if (fondu) return;
+    const double u = cible - retard;
+    if (u == 0.0) return;
+    if (__builtin_fabs(u) > 0.004 * fs)
+    {
+        fondu = true;
+        destination = cible;
+        positionFondu = 0;
+    }
+    else if (__builtin_fabs(u) <= 0.01)
+        retard = cible;
+    else
+        retard += u > 0.0 ? 0.01 : -0.01;
+}
+
+// The left and right modulation offsets in samples: depth at most 1 ms and an eighth of the echo time,
+// the right one drawn toward the left by the mono weight.
+inline void decalages(double m, double mono, double fs, double retard, double formeG, double formeD,
+                      double& oL, double& oR) noexcept
+{
+    oL = 0.0;
+    oR = 0.0;
+    if (m > 0.0)
+    {
+        const double h = minimum(m * fs / 1000.0, (retard + Moteur::LATENCE) / 8.0);
+        oL = h * formeG;
+        oR = h * formeD;
+        oR += mono * (oL - oR);
+    }
+}
+
+// Writes a saturated pair at a slot of both lines (and its mirror after their end; values below 1e-20
+// become exact zeros), and counts how long the loop has held nothing above SEUIL_BOUCLE, in what
+// enters the saturation and in what it writes (Repos.cpp decides from it when a slice may rest).
+inline void ecrireLignes(float* ligneG, float* ligneD, int longueur, int miroir, int slot, v2d sat,
+                         v2d entree, int& calme, int calmeMax) noexcept
+{
+    const v2d plusGrand = maximum2(absolu2(sat), absolu2(entree));
+    if (plusGrand[0] < Moteur::SEUIL_BOUCLE && plusGrand[1] < Moteur::SEUIL_BOUCLE)
+        calme += calme < calmeMax ? 1 : 0;
+    else
+        calme = 0;
+    const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
+    const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
+    ligneG[slot] = satL;
+    ligneD[slot] = satR;
+    if (slot < miroir)
+    {
+        ligneG[slot + longueur] = satL;
+        ligneD[slot + longueur] = satR;
+    }
+}
+
 // The first q (1 … 8) floats at p, the rest of the vector 0: never reads past the q-th.
 inline v8d chargerDebut(const float* p, int q) noexcept
 {
@@ -496,32 +555,9 @@ template <int JEU, bool STEREO> bool Moteur::boucleReglee(const Acces& acces, in
     bool unFondu = false;
     for (int i = 0; i < n; ++i)
     {
-        if (!f)
-        {
-            const double u = cibleRetard - r;
-            if (u != 0.0)
-            {
-                if (__builtin_fabs(u) > 0.004 * fs)
-                {
-                    f = true;
-                    dest = cibleRetard;
-                    pos = 0;
-                }
-                else if (__builtin_fabs(u) <= 0.01)
-                    r = cibleRetard;
-                else
-                    r += u > 0.0 ? 0.01 : -0.01;
-            }
-        }
-        double oL = 0.0;
-        double oR = 0.0;
-        if (m > 0.0)
-        {
-            const double h = minimum(m * fs / 1000.0, (r + LATENCE) / 8.0);
-            oL = h * formesG[i];
-            oR = h * formesD[i];
-            oR += mono * (oL - oR);
-        }
+        pasTempsEcho(cibleRetard, fs, r, f, dest, pos);
+        double oL, oR;
+        decalages(m, mono, fs, r, formesG[i], formesD[i], oL, oR);
         positionsG[i] = borne(r + oL, 9.0, lectureMax);
         positionsD[i] = borne(r + oR, 9.0, lectureMax);
         plusProche = minimum(plusProche, minimum(positionsG[i], positionsD[i]));
@@ -611,22 +647,8 @@ template <int JEU, bool STEREO> bool Moteur::boucleReglee(const Acces& acces, in
         saturerBloc(prises, surech, courbes, k, sorties);
         for (int j = 0; j < k; ++j)
         {
-            const v2d sat = charger2(sorties + 2 * j);
-            const v2d plusGrand = maximum2(absolu2(sat), absolu2(charger2(entrees + 2 * j)));
-            if (plusGrand[0] < SEUIL_BOUCLE && plusGrand[1] < SEUIL_BOUCLE)
-                calme += calme < CALME_MAX ? 1 : 0;
-            else
-                calme = 0;
-            const int slot = (ecriture + d + j) & masque;
-            const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
-            const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
-            acces.ligneG[slot] = satL;
-            acces.ligneD[slot] = satR;
-            if (slot < MIROIR)
-            {
-                acces.ligneG[slot + longueur] = satL;
-                acces.ligneD[slot + longueur] = satR;
-            }
+            ecrireLignes(acces.ligneG, acces.ligneD, longueur, MIROIR, (ecriture + d + j) & masque,
+                         charger2(sorties + 2 * j), charger2(entrees + 2 * j), calme, CALME_MAX);
         }
         oublierBloc(surech, k);
     }
@@ -727,26 +749,6 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     // Position already limited to 9 … lectureMax.
     auto lire = [&](const float* ligne, double position) noexcept
     { return lire16(ligne, masque, ecriture, acces.noyau, acces.ecartsNoyau, position); };
-    // Writes a saturated pair at a slot (and its mirror after the line). Also counts how long the loop
-    // has held nothing above SEUIL_BOUCLE, in what enters the saturation and in what it writes
-    // (Repos.cpp decides from it when a slice may rest).
-    auto ecrire = [&](int slot, v2d sat, v2d entree) noexcept
-    {
-        const v2d plusGrand = maximum2(absolu2(sat), absolu2(entree));
-        if (plusGrand[0] < SEUIL_BOUCLE && plusGrand[1] < SEUIL_BOUCLE)
-            calme += calme < CALME_MAX ? 1 : 0;
-        else
-            calme = 0;
-        const float satL = __builtin_fabs(sat[0]) < 1e-20 ? 0.0f : static_cast<float>(sat[0]);
-        const float satR = __builtin_fabs(sat[1]) < 1e-20 ? 0.0f : static_cast<float>(sat[1]);
-        ligneG[slot] = satL;
-        ligneD[slot] = satR;
-        if (slot < MIROIR)
-        {
-            ligneG[slot + longueur] = satL;
-            ligneD[slot + longueur] = satR;
-        }
-    };
     // The samples whose loop input waits for the saturation, as a run (SurechStereo.h): their inputs in
     // the stage's 1× history, their curve settings here, their slots from `slotAttente` on. A sample's
     // reads must not reach a waiting slot: its interpolator's last tap lies 7 samples after the
@@ -762,7 +764,8 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         saturerBloc(prises, surech, courbes, nbAttente, sorties);
         const double* entrees = surech.haut1.nouveaux();
         for (int j = 0; j < nbAttente; ++j)
-            ecrire((slotAttente + j) & masque, charger2(sorties + 2 * j), charger2(entrees + 2 * j));
+            ecrireLignes(ligneG, ligneD, longueur, MIROIR, (slotAttente + j) & masque,
+                         charger2(sorties + 2 * j), charger2(entrees + 2 * j), calme, CALME_MAX);
         oublierBloc(surech, nbAttente);
         nbAttente = 0;
     };
@@ -776,23 +779,7 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
     {
         if (enMouvement && avancer()) enMouvement = false;
 
-        if (!fondu)
-        {
-            const double u = cibleRetard - retard;
-            if (u != 0.0)
-            {
-                if (__builtin_fabs(u) > 0.004 * fs)
-                {
-                    fondu = true;
-                    destination = cibleRetard;
-                    positionFondu = 0;
-                }
-                else if (__builtin_fabs(u) <= 0.01)
-                    retard = cibleRetard;
-                else
-                    retard += u > 0.0 ? 0.01 : -0.01;
-            }
-        }
+        pasTempsEcho(cibleRetard, fs, retard, fondu, destination, positionFondu);
 
         const double brutG = gauche[i];
         const double brutD = STEREO ? static_cast<double>(droite[i]) : brutG;
@@ -800,16 +787,8 @@ template <int JEU, bool STEREO> void Moteur::boucleVectorielle(const Acces& acce
         const double xR = STEREO ? fini(brutD) : xL;
         const double gd = gainsDucking[i];
 
-        double oL = 0.0;
-        double oR = 0.0;
-        const double m = act[MODULATION];
-        if (m > 0.0)
-        {
-            const double h = minimum(m * fs / 1000.0, (retard + LATENCE) / 8.0);
-            oL = h * formesG[i];
-            oR = h * formesD[i];
-            oR += act[POIDS_MONO] * (oL - oR);
-        }
+        double oL, oR;
+        decalages(act[MODULATION], act[POIDS_MONO], fs, retard, formesG[i], formesD[i], oL, oR);
 
         const double positionL = borne(retard + oL, 9.0, lectureMax);
         const double positionR = borne(retard + oR, 9.0, lectureMax);
