@@ -20,9 +20,9 @@ namespace delai
 inline constexpr int SURECH_BLOC = 32;
 
 // One history of stereo pairs at a rate G times the base rate: the `H` past pairs a filter reaches
-// back to, then room for the run's G × SURECH_BLOC new ones, plus 4 for the last vector group of a run
-// whose length is not a multiple of 4 (those lanes are computed and dropped). `nouveaux()` points at
-// the run's first new pair; after the run the newest H pairs move to the front.
+// back to, then room for the run's G × SURECH_BLOC new ones, plus 8 for the last vector group of a run
+// whose length is not a multiple of 4 (up to 3 pairs past the run, computed and dropped). `nouveaux()` points
+// at the run's first new pair; after the run the newest H pairs move to the front.
 template <int H, int G> struct HistoriqueStereo
 {
     static constexpr int PASSE = H;
