@@ -111,26 +111,47 @@ inline void stockerNatif(double* p, Natif v) noexcept
 }
 
 // One filter of the cascade over consecutive outputs of both lines: y[d] = Σ c[k] × x[d − 2k] for the
-// doubles d = 0 … 2n − 1 (n stereo pairs, left and right alternating), k = 0 … T − 1 in that order
-// (the single-channel stage's order), `x` pointing at output 0's own instant with its history before it.
+// doubles d = 0 … 2n − 1 (n stereo pairs, left and right alternating), k = 0 … T − 1, `x` pointing at
+// output 0's own instant with its history before it, in the single-channel stage's order. Without fused
+// multiply-adds (the x86-64 baseline) the designs' linear phase (c[k] = c[T − 1 − k], to the bit:
+// DemiBande.cpp) is used instead: the inputs under equal taps are added first and each tap multiplies
+// once, y[d] = Σ c[k] × (x[d − 2k] + x[d − 2(T − 1 − k)]) for k < T / 2, three operations per pair of
+// taps instead of four; the sums then differ from the single-channel order by rounding only (a few
+// units in the last place). With fused multiply-adds that form measured slower on AVX2 (0.78–0.86×)
+// and no faster on AVX-512.
 // The outputs are computed by groups of four pairs (the last group's extra lanes are computed and
 // dropped: every history has room for them). Eight accumulators side by side keep eight chains of
-// additions in flight, enough for the arithmetic units, each lane an independent output.
+// additions in flight, enough for the arithmetic units, each lane an independent output. The baseline
+// keeps four: GCC carries the loaded inputs from one tap to the next in registers (the windows of
+// neighbouring accumulators overlap), and with eight its sixteen registers overflow into the stack,
+// the accumulators included.
 template <int T> inline void filtrer(const double (&c)[T], const double* x, int n, double* y) noexcept
 {
+    static_assert(T % 2 == 0, "the side taps of a half-band design come in symmetric pairs");
+#if defined(__FMA__)
+    constexpr bool PLIE = false;
+#else
+    constexpr bool PLIE = true;
+#endif
+    constexpr int K = PLIE ? T / 2 : T;
     constexpr int W = LARGEUR_NATIVE;
-    constexpr int A = 8;
+    constexpr int A = W == 2 ? 4 : 8;
+    const double* const loin = x - 2 * (T - 1); // output 0's oldest input
     const int total = 8 * ((n + 3) / 4);
     int d = 0;
     for (; d + A * W <= total; d += A * W)
     {
         Natif acc[A] = {};
-        for (int k = 0; k < T; ++k)
+        for (int k = 0; k < K; ++k)
         {
             const Natif h = tous<Natif>(c[k]);
 #pragma GCC unroll 8
             for (int a = 0; a < A; ++a)
-                acc[a] += h * chargerNatif(x + d + a * W - 2 * k);
+                if constexpr (PLIE)
+                    acc[a] +=
+                        h * (chargerNatif(x + d + a * W - 2 * k) + chargerNatif(loin + d + a * W + 2 * k));
+                else
+                    acc[a] += h * chargerNatif(x + d + a * W - 2 * k);
         }
 #pragma GCC unroll 8
         for (int a = 0; a < A; ++a)
@@ -139,8 +160,11 @@ template <int T> inline void filtrer(const double (&c)[T], const double* x, int 
     for (; d < total; d += W)
     {
         Natif acc = {};
-        for (int k = 0; k < T; ++k)
-            acc += tous<Natif>(c[k]) * chargerNatif(x + d - 2 * k);
+        for (int k = 0; k < K; ++k)
+            if constexpr (PLIE)
+                acc += tous<Natif>(c[k]) * (chargerNatif(x + d - 2 * k) + chargerNatif(loin + d + 2 * k));
+            else
+                acc += tous<Natif>(c[k]) * chargerNatif(x + d - 2 * k);
         stockerNatif(y + d, acc);
     }
 }

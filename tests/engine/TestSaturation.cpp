@@ -54,6 +54,10 @@ TEST_P(Design, DemiBandeComplementaireEtGainUnite)
     const int centre = (cas.taille - 1) / 2;
     for (size_t k = 0; k < d.impairs.size(); ++k)
         EXPECT_EQ(d.impairs[k], 2 * static_cast<int>(k) + 1 == centre ? 0.5 : 0.0) << "odd tap " << k;
+    // Linear phase to the bit: the stages without fused multiply-adds add the inputs under equal taps
+    // before multiplying.
+    for (size_t k = 0; k < d.pairs.size(); ++k)
+        EXPECT_EQ(d.pairs[k], d.pairs[d.pairs.size() - 1 - k]) << "side tap " << k;
     EXPECT_NEAR(reponse(d, 0.0), 1.0, 1e-14);
     EXPECT_NEAR(reponse(d, 0.25), 0.5, 1e-12);
     for (double f = 0.0; f <= 0.25; f += 0.01)
