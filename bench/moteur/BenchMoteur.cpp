@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -132,6 +133,76 @@ void BM_MoteurSilence(benchmark::State& state)
         state, [](delai::Reglages&, std::int64_t) {}, zero);
 }
 
+// The best of many short slices, for comparing builds on a shared machine: other tenants' load slows a
+// run by up to a third at busy times, never speeds it up, so the fastest of 15 slices of 128 ms of
+// audio, repeated, approaches the figure of an unshared processor. Each repetition warms a new engine
+// for 60 slices (7.7 s of audio: the everything-on loop reaches its steady level) before timing; the
+// counter `temps_reel` is that repetition's best slice (thread CPU time), and the `max` aggregate the
+// best of all.
+double tempsFil() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+template <typename Regler> void meilleureTranche(benchmark::State& state, Regler regler)
+{
+    constexpr int BLOCS_TRANCHE = 24, CHAUFFE = 60, TRANCHES = 15;
+    const Signal source(static_cast<int>(FS));
+    delai::Moteur moteur;
+    moteur.preparer(FS, BLOC, 0);
+    std::vector<float> g(BLOC), d(BLOC);
+    float* canaux[2] = {g.data(), d.data()};
+    delai::Reglages reglages;
+    std::int64_t blocs = 0;
+    std::size_t position = 0;
+    double meilleur = 0.0;
+    for (auto _ : state)
+        for (int t = -CHAUFFE; t < TRANCHES; ++t)
+        {
+            const double debut = tempsFil();
+            for (int b = 0; b < BLOCS_TRANCHE; ++b, ++blocs)
+            {
+                if (position + BLOC > source.gauche.size()) position = 0;
+                std::copy_n(source.gauche.begin() + static_cast<std::ptrdiff_t>(position), BLOC, g.begin());
+                std::copy_n(source.droite.begin() + static_cast<std::ptrdiff_t>(position), BLOC, d.begin());
+                position += BLOC;
+                regler(reglages, blocs);
+                moteur.traiter(canaux, 2, BLOC, reglages, nullptr);
+                benchmark::DoNotOptimize(g.data());
+                benchmark::ClobberMemory();
+            }
+            const double duree = tempsFil() - debut;
+            if (t >= 0 && duree > 0.0) meilleur = std::max(meilleur, BLOCS_TRANCHE * BLOC / FS / duree);
+        }
+    state.counters["temps_reel"] = meilleur;
+}
+
+void BM_MoteurMeilleurDefaut(benchmark::State& state)
+{
+    meilleureTranche(state, [](delai::Reglages&, std::int64_t) {});
+}
+
+void BM_MoteurMeilleurToutActif(benchmark::State& state)
+{
+    meilleureTranche(state,
+                     [](delai::Reglages& r, std::int64_t bloc)
+                     {
+                         r.sync = false;
+                         r.drive = 100.0f;
+                         r.modulation = 100.0f;
+                         r.ducking = 100.0f;
+                         r.feedback = 110.0f;
+                         r.temps = banc::tempsToutActif(bloc);
+                     });
+}
+
+double plusGrand(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
 // The same cases with the loop limited to an older instruction set (0 the x86-64 baseline, 1 AVX2
 // with FMA), as on processors without AVX-512; skipped where that version is the one in use anyway.
 template <void (*CAS)(benchmark::State&)> void BM_Jeu(benchmark::State& state)
@@ -182,3 +253,23 @@ BENCHMARK(BM_Jeu<BM_MoteurVoixAvecPauses>)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+BENCHMARK(BM_Jeu<BM_MoteurMeilleurDefaut>)
+    ->Name("BM_MoteurMeilleurDefaut_jeu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ComputeStatistics("max", plusGrand)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jeu<BM_MoteurMeilleurToutActif>)
+    ->Name("BM_MoteurMeilleurToutActif_jeu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ComputeStatistics("max", plusGrand)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
