@@ -43,55 +43,68 @@ Signal voixAvecPauses(double pause = 2.0)
     return s;
 }
 
-// Runs blocks of BLOC frames from `source` in a loop; `regler` may change the settings per block.
-template <typename Regler>
-void mesurer(benchmark::State& state, Regler regler, const Signal& source = Signal(static_cast<int>(FS)))
+// One engine playing `source` in a loop, BLOC frames at a time; `regler` may change the settings per
+// block.
+struct Lecteur
 {
+    const Signal& source;
     delai::Moteur moteur;
-    moteur.preparer(FS, BLOC, 0);
-    std::vector<float> g(BLOC), d(BLOC);
-    float* canaux[2] = {g.data(), d.data()};
+    std::vector<float> g = std::vector<float>(BLOC), d = std::vector<float>(BLOC);
     delai::Reglages reglages;
     std::int64_t blocs = 0;
     std::size_t position = 0;
 
-    for (auto _ : state)
+    explicit Lecteur(const Signal& s) : source(s) { moteur.preparer(FS, BLOC, 0); }
+
+    template <typename Regler> void jouer(Regler& regler)
     {
         if (position + BLOC > source.gauche.size()) position = 0;
         std::copy_n(source.gauche.begin() + static_cast<std::ptrdiff_t>(position), BLOC, g.begin());
         std::copy_n(source.droite.begin() + static_cast<std::ptrdiff_t>(position), BLOC, d.begin());
         position += BLOC;
         regler(reglages, blocs);
+        float* canaux[2] = {g.data(), d.data()};
         moteur.traiter(canaux, 2, BLOC, reglages, nullptr);
         benchmark::DoNotOptimize(g.data());
         benchmark::DoNotOptimize(d.data());
         benchmark::ClobberMemory();
         ++blocs;
     }
+};
+
+template <typename Regler>
+void mesurer(benchmark::State& state, Regler regler, const Signal& source = Signal(static_cast<int>(FS)))
+{
+    Lecteur lecteur(source);
+    for (auto _ : state)
+        lecteur.jouer(regler);
     // kIsRate divides by the CPU time of the run: seconds of audio per CPU second.
     state.counters["temps_reel"] =
-        benchmark::Counter(static_cast<double>(blocs) * BLOC / FS, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(lecteur.blocs) * BLOC / FS, benchmark::Counter::kIsRate);
+}
+
+void parDefaut(delai::Reglages&, std::int64_t) {}
+
+// Everything on: drive, modulation and ducking at 100 %, feedback 110 %, and the echo time switched
+// between 250 ms and 1 s every 50 ms so a crossfade (two extra reads per line) is always running.
+void toutActif(delai::Reglages& r, std::int64_t bloc)
+{
+    r.sync = false;
+    r.drive = 100.0f;
+    r.modulation = 100.0f;
+    r.ducking = 100.0f;
+    r.feedback = 110.0f;
+    r.temps = banc::tempsToutActif(bloc);
 }
 
 void BM_MoteurDefaut(benchmark::State& state)
 {
-    mesurer(state, [](delai::Reglages&, std::int64_t) {});
+    mesurer(state, parDefaut);
 }
 
-// Everything on: drive, modulation and ducking at 100 %, feedback 110 %, and the echo time switched
-// between 250 ms and 1 s every 50 ms so a crossfade (two extra reads per line) is always running.
 void BM_MoteurToutActif(benchmark::State& state)
 {
-    mesurer(state,
-            [](delai::Reglages& r, std::int64_t bloc)
-            {
-                r.sync = false;
-                r.drive = 100.0f;
-                r.modulation = 100.0f;
-                r.ducking = 100.0f;
-                r.feedback = 110.0f;
-                r.temps = banc::tempsToutActif(bloc);
-            });
+    mesurer(state, toutActif);
 }
 
 // Defaults on a vocal track with pauses: what a user sees on a real voice.
@@ -150,29 +163,14 @@ template <typename Regler> void meilleureTranche(benchmark::State& state, Regler
 {
     constexpr int BLOCS_TRANCHE = 24, CHAUFFE = 60, TRANCHES = 15;
     const Signal source(static_cast<int>(FS));
-    delai::Moteur moteur;
-    moteur.preparer(FS, BLOC, 0);
-    std::vector<float> g(BLOC), d(BLOC);
-    float* canaux[2] = {g.data(), d.data()};
-    delai::Reglages reglages;
-    std::int64_t blocs = 0;
-    std::size_t position = 0;
+    Lecteur lecteur(source);
     double meilleur = 0.0;
     for (auto _ : state)
         for (int t = -CHAUFFE; t < TRANCHES; ++t)
         {
             const double debut = tempsFil();
-            for (int b = 0; b < BLOCS_TRANCHE; ++b, ++blocs)
-            {
-                if (position + BLOC > source.gauche.size()) position = 0;
-                std::copy_n(source.gauche.begin() + static_cast<std::ptrdiff_t>(position), BLOC, g.begin());
-                std::copy_n(source.droite.begin() + static_cast<std::ptrdiff_t>(position), BLOC, d.begin());
-                position += BLOC;
-                regler(reglages, blocs);
-                moteur.traiter(canaux, 2, BLOC, reglages, nullptr);
-                benchmark::DoNotOptimize(g.data());
-                benchmark::ClobberMemory();
-            }
+            for (int b = 0; b < BLOCS_TRANCHE; ++b)
+                lecteur.jouer(regler);
             const double duree = tempsFil() - debut;
             if (t >= 0 && duree > 0.0) meilleur = std::max(meilleur, BLOCS_TRANCHE * BLOC / FS / duree);
         }
@@ -181,21 +179,12 @@ template <typename Regler> void meilleureTranche(benchmark::State& state, Regler
 
 void BM_MoteurMeilleurDefaut(benchmark::State& state)
 {
-    meilleureTranche(state, [](delai::Reglages&, std::int64_t) {});
+    meilleureTranche(state, parDefaut);
 }
 
 void BM_MoteurMeilleurToutActif(benchmark::State& state)
 {
-    meilleureTranche(state,
-                     [](delai::Reglages& r, std::int64_t bloc)
-                     {
-                         r.sync = false;
-                         r.drive = 100.0f;
-                         r.modulation = 100.0f;
-                         r.ducking = 100.0f;
-                         r.feedback = 110.0f;
-                         r.temps = banc::tempsToutActif(bloc);
-                     });
+    meilleureTranche(state, toutActif);
 }
 
 double plusGrand(const std::vector<double>& v)
@@ -203,8 +192,15 @@ double plusGrand(const std::vector<double>& v)
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
 }
 
-// The same cases with the loop limited to an older instruction set (0 the x86-64 baseline, 1 AVX2
-// with FMA), as on processors without AVX-512; skipped where that version is the one in use anyway.
+// Every instruction set, 40 repetitions of one pass each, reported as mean, median, spread and best.
+void parJeuMeilleur(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Repetitions(40);
+    b->ComputeStatistics("max", plusGrand)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+// The same cases with the loop limited to an instruction set (0 the x86-64 baseline, 1 AVX2 with FMA,
+// 2 AVX-512), as on processors without the newer ones; skipped where that version is not available.
 template <void (*CAS)(benchmark::State&)> void BM_Jeu(benchmark::State& state)
 {
     delai::plafonnerJeu(static_cast<int>(state.range(0)));
@@ -253,23 +249,5 @@ BENCHMARK(BM_Jeu<BM_MoteurVoixAvecPauses>)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
-BENCHMARK(BM_Jeu<BM_MoteurMeilleurDefaut>)
-    ->Name("BM_MoteurMeilleurDefaut_jeu")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Iterations(1)
-    ->Repetitions(40)
-    ->ComputeStatistics("max", plusGrand)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jeu<BM_MoteurMeilleurToutActif>)
-    ->Name("BM_MoteurMeilleurToutActif_jeu")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Iterations(1)
-    ->Repetitions(40)
-    ->ComputeStatistics("max", plusGrand)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jeu<BM_MoteurMeilleurDefaut>)->Name("BM_MoteurMeilleurDefaut_jeu")->Apply(parJeuMeilleur);
+BENCHMARK(BM_Jeu<BM_MoteurMeilleurToutActif>)->Name("BM_MoteurMeilleurToutActif_jeu")->Apply(parJeuMeilleur);
