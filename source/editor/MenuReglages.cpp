@@ -7,9 +7,8 @@ namespace
 {
 namespace pr = korvane::presets;
 
-constexpr float KERNING = 0.16f; // as the Auto button's text
-constexpr int PERIODE_MS = 100;  // name and "(modifié)" follow the knobs within a tenth of a second
-constexpr juce::uint32 DUREE_MESSAGE_MS = 10000; // a refusal stays in the footer for ten seconds
+constexpr float KERNING = 0.16f;        // as the Auto button's text
+constexpr int PERIODE_MESSAGE_MS = 250; // how often the end of a footer message is checked
 const char* const TITRE = "Réglages";
 const char* const SANS_PRESET = "Choisir un réglage";
 const char* const AIDE = "Réglages : des points de départ pour les voix et les leads, et les tiens. "
@@ -23,7 +22,6 @@ DelaiEditor::MenuReglages::MenuReglages(DelaiProcessor& processeur_, std::functi
     setWantsKeyboardFocus(true);
     setTitle(juce::String::fromUTF8(TITRE));
     majEtat();
-    startTimer(PERIODE_MS);
 }
 
 DelaiEditor::MenuReglages::~MenuReglages()
@@ -66,15 +64,19 @@ void DelaiEditor::MenuReglages::majEtat()
 void DelaiEditor::MenuReglages::timerCallback()
 {
     // The preset's name follows the values from the editor's own tick (DelaiEditor::timerCallback),
-    // which does nothing while the editor is not on screen; this timer only ends the message.
-    // By the clock, not by counting ticks: the framework catches up late timer calls in a burst.
-    if (message.isNotEmpty() && juce::Time::getMillisecondCounter() - debutMessage >= DUREE_MESSAGE_MS)
-        poserMessage({});
+    // which does nothing while the editor is not on screen; this timer only ends the message, and
+    // runs only while there is one. By the clock, not by counting ticks: the framework catches up
+    // late timer calls in a burst.
+    if (juce::Time::getMillisecondCounter() - debutMessage >= dureeMessageMs) poserMessage({});
 }
 
 void DelaiEditor::MenuReglages::poserMessage(const juce::String& texte)
 {
     debutMessage = juce::Time::getMillisecondCounter();
+    if (texte.isEmpty())
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(PERIODE_MESSAGE_MS);
     if (texte == message) return;
     message = texte;
     if (auMessage) auMessage();

@@ -62,8 +62,12 @@ class DelaiEditor::MenuReglages : public juce::Component,
     juce::String libelle;
     bool modifie = false;
     bool survole = false;
-    // A refused file, in French; empty otherwise. Cleared after a while or by the next choice.
+    // A refused file, in French; empty otherwise. Cleared after `dureeMessageMs` or by the next choice.
     juce::String message;
+    juce::uint32 dureeMessageMs = 10000; // ten seconds to read it (tests shorten it)
+    // Whether the timer that ends the message runs: only while a message shows, so an idle editor
+    // is not woken by it.
+    bool attendFinMessage() const noexcept { return isTimerRunning(); }
     // Where the user's presets live (the platform's folder; tests point it elsewhere).
     juce::File dossier = korvane::presets::dossierUtilisateur();
 

@@ -209,6 +209,7 @@ TEST_F(Reglages, UnFichierRefuseNeChangeRienEtLeDitEnBas)
         menu().choisir(idUsine("Ballade à la blanche"));
         hote.regler("mix", 31.0f);
     }
+    EXPECT_FALSE(menu().attendFinMessage()); // nothing to end: no timer wakes the idle editor
     const std::vector<std::pair<const char*, std::string>> mauvais = {
         {"abime", "<VASTELO><PARAM id=\"mix\" value=\"3"},
         {"etranger", "<?xml version=\"1.0\"?><PRESET><PARAM id=\"mix\" value=\"90\"/></PRESET>"},
@@ -234,12 +235,32 @@ TEST_F(Reglages, UnFichierRefuseNeChangeRienEtLeDitEnBas)
     // The refusal stays while the message loop runs for a few seconds (busy or not).
     juce::MessageManager::getInstance()->runDispatchLoopUntil(3000);
     EXPECT_TRUE(menu().message.isNotEmpty());
+    EXPECT_TRUE(menu().attendFinMessage());
 
     // The footer shows the refusal in amber, in place of the auto-setting's message; a later good
     // choice clears it.
     EXPECT_GT(ambreDuPied(), 20);
     menu().choisir(idUsine("Slapback court"));
     EXPECT_TRUE(menu().message.isEmpty());
+    EXPECT_FALSE(menu().attendFinMessage());
+    EXPECT_EQ(ambreDuPied(), 0);
+}
+
+// Left alone, a refusal leaves the footer once its time is up, by the message loop's own timers,
+// and the timer stops with it.
+TEST_F(Reglages, UnRefusQuitteLePiedASonHeure)
+{
+    menu().dureeMessageMs = 400;
+    const auto f = dossier.getChildFile("abime.xml");
+    ASSERT_TRUE(f.replaceWithText("<VASTELO><PARAM id=\"mix\" value=\"3"));
+    EXPECT_FALSE(menu().ouvrir(f));
+    ASSERT_TRUE(menu().message.isNotEmpty());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
+    EXPECT_TRUE(menu().message.isNotEmpty());
+    EXPECT_GT(ambreDuPied(), 20);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
+    EXPECT_TRUE(menu().message.isEmpty());
+    EXPECT_FALSE(menu().attendFinMessage());
     EXPECT_EQ(ambreDuPied(), 0);
 }
 
