@@ -385,9 +385,17 @@ def essayer_format(env, travail, format_):
     if commun.shape != second.shape:
         echec(f"{format_} : le second export a {second.shape[0]} samples au lieu de {commun.shape[0]}")
     else:
-        ecart = float(np.max(np.abs(commun - second)))
+        difference = np.abs(commun - second)
+        ecart = float(np.max(difference))
         print(f"  {format_} : écart entre les deux exports sur le passage commun {ecart:.3g} (modulation 100 %)")
         if ecart != 0.0:
+            # Where they part and how: enough to tell a shifted render from a different sound.
+            differents = np.nonzero(np.max(difference, axis=1))[0]
+            pire = int(np.argmax(np.max(difference, axis=1)))
+            print(f"  {format_} : {differents.size} samples diffèrent, du sample {int(differents[0])} au sample "
+                  f"{int(differents[-1])} du passage commun ; le pire au sample {pire} : export 1 "
+                  f"{commun[pire].tolist()}, export 2 {second[pire].tolist()} ; impulsion au sample "
+                  f"{int(np.argmax(np.abs(commun[:, 0])))} puis {int(np.argmax(np.abs(second[:, 0])))}")
             echec(f"{format_} : deux exports du même passage diffèrent de {ecart:.3g}")
 
 
