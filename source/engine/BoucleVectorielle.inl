@@ -118,7 +118,8 @@ inline void stockerNatif(double* p, Natif v) noexcept
 // once, y[d] = Σ c[k] × (x[d − 2k] + x[d − 2(T − 1 − k)]) for k < T / 2, three operations per pair of
 // taps instead of four; the sums then differ from the single-channel order by rounding only (a few
 // units in the last place). With fused multiply-adds that form measured slower on AVX2 (0.78–0.86×)
-// and no faster on AVX-512.
+// and no faster on AVX-512. ARM processors (no __FMA__; NEON, two lanes) take the folded form:
+// checked for the same output there, not measured for speed.
 // The outputs are computed by groups of four pairs (the last group's extra lanes are computed and
 // dropped: every history has room for them). Eight accumulators side by side keep eight chains of
 // additions in flight, enough for the arithmetic units, each lane an independent output. The baseline
