@@ -138,6 +138,13 @@ template <int T> inline void filtrer(const double (&c)[T], const double* x, int 
     constexpr int W = LARGEUR_NATIVE;
     constexpr int A = W == 2 ? 4 : 8;
     const double* const loin = x - 2 * (T - 1); // output 0's oldest input
+    // What tap k multiplies for the output at double o: its input, or the two under equal taps.
+    auto sousPrise = [=](int o, int k) noexcept
+    {
+        Natif v = chargerNatif(x + o - 2 * k);
+        if constexpr (PLIE) v += chargerNatif(loin + o + 2 * k);
+        return v;
+    };
     const int total = 8 * ((n + 3) / 4);
     int d = 0;
     for (; d + A * W <= total; d += A * W)
@@ -148,11 +155,7 @@ template <int T> inline void filtrer(const double (&c)[T], const double* x, int 
             const Natif h = tous<Natif>(c[k]);
 #pragma GCC unroll 8
             for (int a = 0; a < A; ++a)
-                if constexpr (PLIE)
-                    acc[a] +=
-                        h * (chargerNatif(x + d + a * W - 2 * k) + chargerNatif(loin + d + a * W + 2 * k));
-                else
-                    acc[a] += h * chargerNatif(x + d + a * W - 2 * k);
+                acc[a] += h * sousPrise(d + a * W, k);
         }
 #pragma GCC unroll 8
         for (int a = 0; a < A; ++a)
@@ -162,10 +165,7 @@ template <int T> inline void filtrer(const double (&c)[T], const double* x, int 
     {
         Natif acc = {};
         for (int k = 0; k < K; ++k)
-            if constexpr (PLIE)
-                acc += tous<Natif>(c[k]) * (chargerNatif(x + d - 2 * k) + chargerNatif(loin + d + 2 * k));
-            else
-                acc += tous<Natif>(c[k]) * chargerNatif(x + d - 2 * k);
+            acc += tous<Natif>(c[k]) * sousPrise(d, k);
         stockerNatif(y + d, acc);
     }
 }
