@@ -491,9 +491,12 @@ template <int JEU, bool STEREO> void Moteur::duckingTranche(const Acces& acces, 
 }
 
 // 2. The oscillators and the random drift over a slice, always running; their shapes (offsets per unit
-//    of depth) only when `moduler`.
+//    of depth) only when `moduler`, with the glide toward a timeline position added while it lasts.
 template <int JEU> void Moteur::oscillateursTranche(int n, bool moduler) noexcept
 {
+    const int glissement = positionGlissement; // samples of the glide passed at the slice's start
+    if (glissement < longueurGlissement)
+        positionGlissement = longueurGlissement - glissement > n ? glissement + n : longueurGlissement;
     for (int i0 = 0; i0 < n; i0 += 8)
     {
         double wow[8] = {}, flutterG[8] = {}, flutterD[8] = {}, segment[8] = {};
@@ -547,8 +550,27 @@ template <int JEU> void Moteur::oscillateursTranche(int n, bool moduler) noexcep
         const v8d b = 0.5 - 0.5 * cosinusSegment;
         const v8d r1 = charger8(avant1) + b * (charger8(apres1) - charger8(avant1));
         const v8d r2 = charger8(avant2) + b * (charger8(apres2) - charger8(avant2));
-        const v8d fG = 1.4 * sinusWow + 0.5 * r1 + 0.1 * sinusG;
-        const v8d fD = 1.4 * cosinusWow + 0.5 * r2 + 0.1 * sinusD;
+        v8d fG = 1.4 * sinusWow + 0.5 * r1 + 0.1 * sinusG;
+        v8d fD = 1.4 * cosinusWow + 0.5 * r2 + 0.1 * sinusD;
+        if (glissement + i0 < longueurGlissement)
+        {
+            // Raised cosine from 1 to 0 over the glide, 0 from its end on (the library's cosine: a few
+            // per slice, and only while a glide lasts).
+            double poids[8] = {};
+            for (int j = 0; j < m; ++j)
+            {
+                const int k = glissement + i0 + j;
+                if (k < longueurGlissement) poids[j] = 0.5 + 0.5 * std::cos(PI * k / longueurGlissement);
+            }
+            double ajoutG[8], ajoutD[8];
+            stocker(ajoutG, correctionG * charger8(poids));
+            stocker(ajoutD, correctionD * charger8(poids));
+            // The products rounded, as the plain arithmetic has them: fused into the sums below they
+            // would differ in the last bit, and a loop at full feedback carries such a bit on.
+            __asm__("" : "+m"(ajoutG), "+m"(ajoutD));
+            fG = fG + charger8(ajoutG);
+            fD = fD + charger8(ajoutD);
+        }
         for (int j = 0; j < m; ++j)
         {
             formesG[i0 + j] = fG[j];

@@ -109,6 +109,7 @@ void Moteur::preparer(double frequenceEchantillonnage, int, int)
     pasFlutterG = DEUX_PI * 6.1 / fs;
     pasFlutterD = DEUX_PI * 7.3 / fs;
     pasSegment = 1.0 / (0.7 * fs);
+    longueurGlissement = std::max(1, static_cast<int>(std::lround(GLISSEMENT_S * fs)));
 
     // Ducking: the detector grabs the voice in 1 ms and lets go over 50 ms; the depth dips in 15 ms and
     // recovers over 100 ms, so the echoes swell back between phrases without pumping.
@@ -152,6 +153,8 @@ void Moteur::vider() noexcept
     phaseWow = phaseFlutterG = phaseFlutterD = 0.0;
     graine = GRAINE_DEPART;
     hasardAvant1 = hasardApres1 = hasardAvant2 = hasardApres2 = 0.0;
+    correctionG = correctionD = 0.0;
+    positionGlissement = longueurGlissement;
     enveloppe = 0.0;
     profondeurDb = 0.0;
     enMouvement = false;
@@ -164,6 +167,78 @@ void Moteur::vider() noexcept
 }
 
 void Moteur::poserPosition(std::int64_t position) noexcept
+{
+    if (lignesSilencieuses())
+    {
+        placerModulation(position);
+        correctionG = correctionD = 0.0;
+        positionGlissement = longueurGlissement;
+        return;
+    }
+    // The shapes the loop was about to use, and those the timeline gives: their difference is added
+    // at the glide's start and fades out. Two shapes differ by at most 4 (each lies within ±2); a
+    // larger correction could only build up from positions told over and over in the middle of
+    // glides, and is held there so the offsets stay within the lines' margin.
+    double avantG, avantD;
+    formesSuivantes(avantG, avantD);
+    placerModulation(position);
+    correctionG = correctionD = 0.0;
+    positionGlissement = longueurGlissement;
+    double apresG, apresD;
+    formesSuivantes(apresG, apresD);
+    correctionG = std::clamp(avantG - apresG, -4.0, 4.0);
+    correctionD = std::clamp(avantD - apresD, -4.0, 4.0);
+    positionGlissement = 0;
+}
+
+bool Moteur::lignesSilencieuses() const noexcept
+{
+    // The farthest the reads may reach before the slots now in the lines are all written again: the
+    // longest delay in play, the sway (at most 6 units of depth with a glide's correction, and the
+    // depth at most an eighth of the echo time), the interpolator's 8 taps behind the position and the
+    // write that lands one sample late. `calme` counts the samples since the loop last held something
+    // above SEUIL_BOUCLE.
+    double plusLoin = std::max(retard, static_cast<double>(cibleRetard));
+    if (fondu) plusLoin = std::max(plusLoin, destination);
+    const double portee = plusLoin + 0.75 * (plusLoin + LATENCE) + 8.0 + 2.0;
+    return static_cast<double>(calme) > portee;
+}
+
+void Moteur::formesSuivantes(double& formeG, double& formeD) const noexcept
+{
+    // One step of the oscillators and the drift, as the loop takes it, on copies.
+    auto avance = [](double phase, double pas)
+    {
+        phase += pas;
+        return phase >= DEUX_PI ? phase - DEUX_PI : phase;
+    };
+    const double wow = avance(phaseWow, pasWow);
+    const double flutterG = avance(phaseFlutterG, pasFlutterG);
+    const double flutterD = avance(phaseFlutterD, pasFlutterD);
+    double segment = positionSegment + pasSegment;
+    double avant1 = hasardAvant1, apres1 = hasardApres1, avant2 = hasardAvant2, apres2 = hasardApres2;
+    if (segment >= 1.0)
+    {
+        const std::uint32_t s1 = graine * MULTIPLICATEUR + INCREMENT;
+        const std::uint32_t s2 = s1 * MULTIPLICATEUR + INCREMENT;
+        avant1 = apres1;
+        apres1 = valeurTirage(s1);
+        avant2 = apres2;
+        apres2 = valeurTirage(s2);
+        segment -= 1.0;
+    }
+    const double b = 0.5 - 0.5 * std::cos(std::numbers::pi * segment);
+    formeG = 1.4 * std::sin(wow) + 0.5 * (avant1 + b * (apres1 - avant1)) + 0.1 * std::sin(flutterG);
+    formeD = 1.4 * std::cos(wow) + 0.5 * (avant2 + b * (apres2 - avant2)) + 0.1 * std::sin(flutterD);
+    if (positionGlissement < longueurGlissement)
+    {
+        const double poids = 0.5 + 0.5 * std::cos(std::numbers::pi * positionGlissement / longueurGlissement);
+        formeG += correctionG * poids;
+        formeD += correctionD * poids;
+    }
+}
+
+void Moteur::placerModulation(std::int64_t position) noexcept
 {
     // The loop advances every oscillator before it uses it: the state before sample n is n steps
     // from the state `vider` leaves at position 0.

@@ -57,8 +57,17 @@ class Moteur
     // from the position, the drift's segment and its random values from the segment index (the
     // generator jumps ahead). Two renders of the same passage thus sway identically, wherever the
     // transport came from. Only the modulation moves; lines, filters and settings are untouched.
-    // Never allocates.
+    //
+    // While the echoes sound (the lines hold something above SEUIL_BOUCLE where the reads reach), a
+    // step in the sway would step their read positions: a tick at a loop's wrap, a zipper from a host
+    // whose timeline does not advance one block per block. Then the sway glides there instead: it
+    // starts from exactly the value it was about to take and joins the timeline's over GLISSEMENT_S
+    // (a raised cosine), so the echoes bend by a fraction of the wow's own pitch sway and never step.
+    // Silent echoes cannot be heard stepping: the sway jumps, and a render started from silence sways
+    // exactly as the same passage does in any other render. Never allocates.
     void poserPosition(std::int64_t position) noexcept;
+    // Time over which the sway joins the timeline's when a position comes while the echoes sound.
+    static constexpr double GLISSEMENT_S = 0.5;
 
     // Processes a block in place. One channel, or two when `nbCanaux` >= 2 and the second pointer is
     // set; further channels are left alone. Does nothing before `preparer`.
@@ -224,6 +233,18 @@ class Moteur
     double hasardAvant1 = 0.0, hasardApres1 = 0.0, hasardAvant2 = 0.0, hasardApres2 = 0.0;
     double positionSegment = 0.0, pasSegment = 1.0;
     std::uint32_t graine = 0x9E3779B9u;
+    // The glide toward the timeline's sway after a position told while the echoes sounded: what was
+    // added to each side's shape (offset per unit of depth) at the glide's start, faded out by a raised
+    // cosine over `longueurGlissement` samples; `positionGlissement` samples of it have passed (the
+    // glide is over when it reaches the length).
+    double correctionG = 0.0, correctionD = 0.0;
+    int positionGlissement = 1, longueurGlissement = 1;
+    // The shapes of both sides at the next sample, glide included (the loop's own arithmetic, scalar).
+    void formesSuivantes(double& formeG, double& formeD) const noexcept;
+    // Puts the oscillators and the drift at a timeline position, at once.
+    void placerModulation(std::int64_t position) noexcept;
+    // True when nothing above SEUIL_BOUCLE lies where the reads may reach before new writes replace it.
+    bool lignesSilencieuses() const noexcept;
 
     // Ducking: detector envelope (linear) and depth (dB) with their one-pole coefficients.
     double enveloppe = 0.0;

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 
-// Follows the host's transport from block to block, so that the modulation can restart from the
-// timeline position whenever playback starts or jumps (a locate, a loop, the start of a bounce) and
-// two renders of the same passage come out identical. While the transport runs on, nothing restarts:
-// live playback sways exactly as before.
+// Follows the host's transport from block to block, so that the modulation can follow the timeline
+// position whenever playback starts or jumps (a locate, a loop, the start of a bounce) and two renders
+// of the same passage come out identical. The engine takes the position at once while the echoes are
+// silent and glides to it while they sound (Moteur::poserPosition), so a loop's wrap or a timeline that
+// does not advance one block per block (varispeed) never steps the echoes. While the transport runs
+// on, nothing is told: live playback sways exactly as before.
 //
 // Some hosts report the position only when the transport changes (LV2 sends a time position message
 // on a start, a stop or a locate, and its play head is empty in the blocks between): a block without

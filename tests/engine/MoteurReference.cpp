@@ -180,6 +180,7 @@ void MoteurReference::preparer(double frequenceEchantillonnage, int, int)
     pasFlutterG = DEUX_PI * 6.1 / fs;
     pasFlutterD = DEUX_PI * 7.3 / fs;
     pasSegment = 1.0 / (0.7 * fs);
+    longueurGlissement = std::max(1, static_cast<int>(std::lround(0.5 * fs))); // half a second
 
     // Ducking: the detector grabs the voice in 1 ms and lets go over 50 ms; the depth dips in 15 ms and
     // recovers over 100 ms, so the echoes swell back between phrases without pumping.
@@ -208,6 +209,76 @@ void MoteurReference::preparer(double frequenceEchantillonnage, int, int)
 }
 
 void MoteurReference::poserPosition(std::int64_t position) noexcept
+{
+    if (lignesSilencieuses())
+    {
+        placerModulation(position);
+        correctionG = correctionD = 0.0;
+        positionGlissement = longueurGlissement;
+        return;
+    }
+    double avantG, avantD, apresG, apresD;
+    formesSuivantes(avantG, avantD);
+    placerModulation(position);
+    correctionG = correctionD = 0.0;
+    positionGlissement = longueurGlissement;
+    formesSuivantes(apresG, apresD);
+    correctionG = std::clamp(avantG - apresG, -4.0, 4.0);
+    correctionD = std::clamp(avantD - apresD, -4.0, 4.0);
+    positionGlissement = 0;
+}
+
+bool MoteurReference::lignesSilencieuses() const noexcept
+{
+    // Every slot the reads may reach: the longest delay in play, a sway of up to 6 units of a depth of
+    // at most an eighth of the echo time, the interpolator's taps.
+    double plusLoin = std::max(retard, static_cast<double>(cibleRetard));
+    if (fondu) plusLoin = std::max(plusLoin, destination);
+    const int portee = std::min(masque, static_cast<int>(plusLoin + 0.75 * (plusLoin + LATENCE) + 10.0));
+    for (const auto& ligne : lignes)
+        for (int k = 1; k <= portee; ++k)
+            if (std::fabs(ligne[static_cast<std::size_t>((ecriture - k) & masque)]) >= 1e-10) return false;
+    return true;
+}
+
+void MoteurReference::formesSuivantes(double& formeG, double& formeD) const noexcept
+{
+    auto avance = [](double phase, double pas)
+    {
+        phase += pas;
+        return phase >= DEUX_PI ? phase - DEUX_PI : phase;
+    };
+    const double wow = avance(phaseWow, pasWow);
+    double segment = positionSegment + pasSegment;
+    double avant1 = hasardAvant1, apres1 = hasardApres1, avant2 = hasardAvant2, apres2 = hasardApres2;
+    if (segment >= 1.0)
+    {
+        std::uint32_t g = graine;
+        const auto tirer = [&g]
+        {
+            g = g * 1664525u + 1013904223u;
+            return static_cast<double>(g >> 8) * (1.0 / 8388608.0) - 1.0;
+        };
+        avant1 = apres1;
+        apres1 = tirer();
+        avant2 = apres2;
+        apres2 = tirer();
+        segment -= 1.0;
+    }
+    const double b = 0.5 - 0.5 * std::cos(std::numbers::pi * segment);
+    formeG = 1.4 * std::sin(wow) + 0.5 * (avant1 + b * (apres1 - avant1)) +
+             0.1 * std::sin(avance(phaseFlutterG, pasFlutterG));
+    formeD = 1.4 * std::cos(wow) + 0.5 * (avant2 + b * (apres2 - avant2)) +
+             0.1 * std::sin(avance(phaseFlutterD, pasFlutterD));
+    if (positionGlissement < longueurGlissement)
+    {
+        const double poids = 0.5 + 0.5 * std::cos(std::numbers::pi * positionGlissement / longueurGlissement);
+        formeG += correctionG * poids;
+        formeD += correctionD * poids;
+    }
+}
+
+void MoteurReference::placerModulation(std::int64_t position) noexcept
 {
     const auto phase = [position](double pas)
     {
@@ -253,6 +324,8 @@ void MoteurReference::vider() noexcept
     phaseWow = phaseFlutterG = phaseFlutterD = 0.0;
     graine = 0x9E3779B9u;
     hasardAvant1 = hasardApres1 = hasardAvant2 = hasardApres2 = 0.0;
+    correctionG = correctionD = 0.0;
+    positionGlissement = longueurGlissement;
     enveloppe = 0.0;
     profondeurDb = 0.0;
     enMouvement = false;

@@ -39,7 +39,9 @@ class MoteurReference
     void preparer(double fs, int, int);
     void vider() noexcept;
     // The modulation as it would be at timeline sample `position` after running from 0 without a
-    // break: phases from the position, the drift's draws replayed one by one.
+    // break: phases from the position, the drift's draws replayed one by one. At once when the lines
+    // hold nothing above 1e-10 where the reads reach; otherwise the shapes start from the values they
+    // were about to take and glide to the timeline's over half a second.
     void poserPosition(std::int64_t position) noexcept;
     void traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const delai::Reglages& reglages,
                  Traces* traces) noexcept;
@@ -109,6 +111,11 @@ class MoteurReference
     double hasardAvant1 = 0.0, hasardApres1 = 0.0, hasardAvant2 = 0.0, hasardApres2 = 0.0;
     double positionSegment = 0.0, pasSegment = 1.0;
     std::uint32_t graine = 0x9E3779B9u;
+    void placerModulation(std::int64_t position) noexcept;
+    void formesSuivantes(double& formeG, double& formeD) const noexcept;
+    bool lignesSilencieuses() const noexcept;
+    double correctionG = 0.0, correctionD = 0.0;
+    int positionGlissement = 1, longueurGlissement = 1;
 
     double enveloppe = 0.0;
     double profondeurDb = 0.0;

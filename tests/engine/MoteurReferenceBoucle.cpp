@@ -171,6 +171,13 @@ void MoteurReference::boucle(float* gauche, float* droite, int n, Traces* traces
             positionSegment -= 1.0;
         }
 
+        //    After a timeline position told while the echoes sounded, the shapes glide toward the
+        //    timeline's: a correction fading out by a raised cosine.
+        double poidsGlissement = 0.0;
+        if (positionGlissement < longueurGlissement)
+            poidsGlissement = 0.5 + 0.5 * std::cos(PI * positionGlissement / longueurGlissement);
+        if (positionGlissement < longueurGlissement) ++positionGlissement;
+
         // 6. Modulation offsets in samples: up to 1 ms at 100 %, never more than an eighth of the echo
         //    time. Mostly wow (in quadrature between the sides), some random drift, a little flutter.
         double oL = 0.0;
@@ -182,8 +189,10 @@ void MoteurReference::boucle(float* gauche, float* droite, int n, Traces* traces
             const double b = 0.5 - 0.5 * std::cos(PI * positionSegment);
             const double r1 = hasardAvant1 + b * (hasardApres1 - hasardAvant1);
             const double r2 = hasardAvant2 + b * (hasardApres2 - hasardAvant2);
-            oL = h * (1.4 * std::sin(phaseWow) + 0.5 * r1 + 0.1 * std::sin(phaseFlutterG));
-            oR = h * (1.4 * std::cos(phaseWow) + 0.5 * r2 + 0.1 * std::sin(phaseFlutterD));
+            oL = h * (1.4 * std::sin(phaseWow) + 0.5 * r1 + 0.1 * std::sin(phaseFlutterG) +
+                      correctionG * poidsGlissement);
+            oR = h * (1.4 * std::cos(phaseWow) + 0.5 * r2 + 0.1 * std::sin(phaseFlutterD) +
+                      correctionD * poidsGlissement);
             oR += actuel[POIDS_MONO] * (oL - oR);
         }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 constexpr double FS = 48000.0;
@@ -128,6 +131,45 @@ TEST(Position, DeuxDepartsAuMemeEndroitDonnentLeMemeSon)
         EXPECT_EQ(sorties[0].gauche, sorties[1].gauche) << "position " << position;
         EXPECT_EQ(sorties[0].droite, sorties[1].droite) << "position " << position;
     }
+}
+
+TEST(Position, DansDesEchosQuiSonnentLaModulationRejointLaPositionEnUneDemiSeconde)
+{
+    // Two engines that sway differently (started at two timeline positions), fed the same tones with
+    // no feedback, so that their lines hold the same sound whatever the sway. Told the same position
+    // while their echoes sound, each glides from its own sway to the timeline's: they still differ
+    // during the glide, and from its end on they are the same engine.
+    auto r = reglagesModules();
+    r.feedback = 0.0f;
+    const int saut = 48000;
+    const int glissement = static_cast<int>(std::lround(delai::Moteur::GLISSEMENT_S * FS));
+    const int total = saut + glissement + 24000;
+    Sortie sorties[2];
+    for (int tour = 0; tour < 2; ++tour)
+    {
+        delai::Moteur m;
+        m.preparer(FS, 512, 2);
+        m.poserPosition(tour == 0 ? 0 : 5 * SEGMENT + 777); // silent lines: at once
+        sorties[tour] = {essai::sinus(total, 330.0, FS, 0.5), essai::sinus(total, 1250.0, FS, 0.3)};
+        essai::rendre(m, r, sorties[tour].gauche, &sorties[tour].droite, 256, 0, saut);
+        m.poserPosition(1234567);
+        essai::rendre(m, r, sorties[tour].gauche, &sorties[tour].droite, 256, saut);
+    }
+    auto ecart = [&sorties](int debut, int fin)
+    {
+        double e = 0.0;
+        for (int i = debut; i < fin; ++i)
+        {
+            const auto k = static_cast<size_t>(i);
+            e = std::max(e, std::fabs(static_cast<double>(sorties[0].gauche[k]) - sorties[1].gauche[k]));
+            e = std::max(e, std::fabs(static_cast<double>(sorties[0].droite[k]) - sorties[1].droite[k]));
+        }
+        return e;
+    };
+    const double pendant = ecart(saut + glissement - 4800, saut + glissement);
+    const double apres = ecart(saut + glissement, total);
+    EXPECT_GT(pendant, 1e-4) << "the last 0.1 s of the glide: largest difference " << pendant;
+    EXPECT_EQ(apres, 0.0) << "after the glide: largest difference " << apres;
 }
 
 TEST(Position, NiAllocationNiVerrou)

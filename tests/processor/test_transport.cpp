@@ -1,6 +1,7 @@
-// The host's transport and the modulation: restarted from the timeline position when playback starts
-// or jumps, left alone while it runs on, so that two renders of the same passage are identical and
-// live playback sways as before.
+// The host's transport and the modulation: taken to the timeline position when playback starts or
+// jumps (at once while the echoes are silent, gliding there while they sound), left alone while it runs
+// on, so that two renders of the same passage are identical, live playback sways as before, and a loop
+// or a varispeed host never steps the echoes.
 
 #include "CompteAllocations.h"
 #include "Outils.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 using hote::HoteTest;
@@ -228,11 +231,10 @@ namespace
 {
 TEST(Transport, UnSautEnLectureDansLesEchosQuiSonnent)
 {
-    // A locate while echoes ring: the modulation restarts from the new position, so the read position
-    // of the ringing echoes moves at once by the difference of the two sways (at most about twice the
-    // depth: 0.2 ms at the default 10 %), a small tick in the echoes of what played before the locate
-    // (the dry signal jumps there anyway). Measured here at 0.048 against steps of 0.011 in the same
-    // echoes without the locate; the bound keeps it from growing.
+    // A locate while echoes ring: the modulation glides from where it was toward the new position's
+    // sway instead of stepping there, so the echoes of what played before the locate go on without a
+    // tick (the dry signal jumps there anyway). A step to the new sway at once measured 0.048 here,
+    // against 0.011 in the same echoes without the locate.
     double pas[2] = {};
     for (int tour = 0; tour < 2; ++tour)
     {
@@ -256,6 +258,63 @@ TEST(Transport, UnSautEnLectureDansLesEchosQuiSonnent)
         pas[tour] = m;
     }
     std::printf("largest step around the locate: %.5f (without it %.5f)\n", pas[1], pas[0]);
-    EXPECT_LT(pas[1], 6.0 * pas[0]) << "step " << pas[1] << " vs " << pas[0];
+    EXPECT_LT(pas[1], 1.2 * pas[0]) << "step " << pas[1] << " vs " << pas[0];
+}
+} // namespace
+
+namespace
+{
+// The echoes alone (feedback 0, mix 100 %) of a steady 440 Hz tone, rendered in blocks of 512 with the
+// play head told before every block where it stands (`position` of the block's index). Returns the
+// largest sample-to-sample step over both channels once the echoes sound (from 1 s on).
+double pasDesEchos(float modulation, const std::function<std::int64_t(int)>& position)
+{
+    constexpr int BLOC = 512;
+    DelaiProcessor p;
+    HoteTest h(p);
+    h.tete.tempo = 120.0; // 1/4: the echoes come back 0.5 s later
+    h.preparer(48000.0, BLOC);
+    h.regler("modulation", modulation);
+    h.regler("feedback", 0.0f);
+    h.regler("mix", 100.0f);
+    auto signal = hote::sinus(2, 8 * 48000, 48000.0, 440.0, 0.4f);
+    for (int b = 0; b * BLOC < signal.getNumSamples(); ++b)
+    {
+        h.tete.deplacer(position(b));
+        juce::AudioBuffer<float> bloc(signal.getArrayOfWritePointers(), 2, b * BLOC, BLOC);
+        h.traiter(bloc, {BLOC});
+    }
+    return pasMaximal(signal, 48000);
+}
+
+TEST(Transport, LesEchosRestentContinusQuandLaTeteDeLectureSaute)
+{
+    // A loop that wraps every 2 s while the echoes sound, and a host whose timeline runs at 1.5 times
+    // the audio (varispeed): the echoes must sway as smoothly as in steady playback, their largest
+    // step within 1.2 times the steady one. Without care the modulation steps at every wrap (a tick)
+    // or at every block (a zipper).
+    constexpr std::int64_t DEPART = 480000; // 10 s into the timeline
+    struct Cas
+    {
+        const char* nom;
+        std::function<std::int64_t(int)> position;
+    };
+    const Cas cas[] = {
+        {"a loop wrapping every 2 s", [](int b) { return DEPART + (b * 512LL) % 96000; }},
+        {"a timeline advancing 1.5 blocks per block", [](int b) { return DEPART + b * 768LL; }},
+    };
+    for (const float modulation : {10.0f, 100.0f})
+    {
+        const double stable = pasDesEchos(modulation, [](int b) { return DEPART + b * 512LL; });
+        for (const auto& c : cas)
+        {
+            const double pas = pasDesEchos(modulation, c.position);
+            const double rapport = pas / stable;
+            std::printf("modulation %3.0f %%, %s: largest step %.5f, %.3f times steady playback's %.5f\n",
+                        modulation, c.nom, pas, rapport, stable);
+            EXPECT_LE(rapport, 1.2) << c.nom << " at " << modulation << " %: largest step " << pas << " vs "
+                                    << stable << " in steady playback";
+        }
+    }
 }
 } // namespace
