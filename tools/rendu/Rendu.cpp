@@ -159,26 +159,4 @@ bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence,
     frequence = lecteur->sampleRate;
     return true;
 }
-
-bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double frequence, juce::String& erreur)
-{
-    f.getParentDirectory().createDirectory();
-    f.deleteFile();
-    std::unique_ptr<juce::FileOutputStream> flux(f.createOutputStream());
-    if (flux == nullptr)
-    {
-        erreur = juce::String::fromUTF8("impossible d'écrire ") + f.getFullPathName();
-        return false;
-    }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> ecrivain(
-        wav.createWriterFor(flux.get(), frequence, static_cast<unsigned>(son.getNumChannels()), 24, {}, 0));
-    if (ecrivain == nullptr)
-    {
-        erreur = juce::String::fromUTF8("impossible d'écrire ") + f.getFullPathName();
-        return false;
-    }
-    flux.release(); // the writer owns the stream now
-    return ecrivain->writeFromAudioSampleBuffer(son, 0, son.getNumSamples());
-}
 } // namespace rendu

@@ -32,5 +32,8 @@ inline constexpr int BLOC = 512;
 
 // Reads the first two channels of a file; false with a reason when it cannot be read.
 bool lire(const juce::File& f, juce::AudioBuffer<float>& son, double& frequence, juce::String& erreur);
+// Writes a 24-bit WAV (Ecriture.cpp). A regular file is replaced only once the new one is whole on the
+// disk; on failure it is left as it was and `erreur` says why. A folder is refused; a device or a pipe
+// is written through, never deleted.
 bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double frequence, juce::String& erreur);
 } // namespace rendu
