@@ -2,9 +2,9 @@
 // failed write says why in French, exits non-zero and leaves the old file as it was, and a target that
 // is not a regular file (a device, a folder) is never deleted or replaced.
 //
-// Devices are made here with mknod (copies of /dev/null and /dev/full), and a full or read-only disk
-// is a tmpfs of a few KiB mounted here: both need root, and the cases that need them are skipped
-// without it.
+// Devices are made here with mknod (copies of /dev/null and /dev/full), a full or read-only disk is a
+// tmpfs of a few KiB mounted here, and a folder that refuses writing is one the renderer, run as
+// `nobody`, may not write in: all need root, and the cases that need them are skipped without it.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,13 +28,17 @@ struct Resultat
     juce::String sortie; // standard output and error
 };
 
-Resultat rendre(const juce::File& entree, const juce::String& cible)
+// Runs the renderer, as the user `nobody` when `autreUtilisateur` (root may write anywhere).
+Resultat rendre(const juce::File& entree, const juce::String& cible, bool autreUtilisateur)
 {
     juce::ChildProcess p;
     Resultat r;
     // Feedback 0: a short echo tail, a file of about 160 KiB.
-    if (!p.start(juce::StringArray{VASTELO_RENDU, entree.getFullPathName(), cible, "--param", "feedback=0"}))
-        return r;
+    juce::StringArray commande;
+    if (autreUtilisateur)
+        commande.addArray({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    commande.addArray({VASTELO_RENDU, entree.getFullPathName(), cible, "--param", "feedback=0"});
+    if (!p.start(commande)) return r;
     r.sortie = p.readAllProcessOutput();
     p.waitForProcessToFinish(60000);
     r.code = static_cast<int>(p.getExitCode());
@@ -109,6 +113,7 @@ TEST(RenduEcriture, UnFichierNEstRemplaceQuUneFoisLeNouveauComplet)
         const char* message; // in the output on failure
         // After the run: what must hold of the folder and the target.
         std::function<void(Dossier&, const juce::File&)> verifier;
+        bool autreUtilisateur = false; // run as `nobody`
     };
     auto ancienGarde = [ANCIEN](Dossier&, const juce::File& f)
     { EXPECT_EQ(f.loadFileAsString(), ANCIEN) << "the old file was touched"; };
@@ -208,6 +213,26 @@ TEST(RenduEcriture, UnFichierNEstRemplaceQuUneFoisLeNouveauComplet)
              return d.lectureSeule() ? f.getFullPathName() : juce::String();
          },
          false, "lecture seule", ancienGarde},
+        {"a folder that refuses writing",
+         [ANCIEN](Dossier& d)
+         {
+             const auto f = d.d.getChildFile("ferme/sortie.wav");
+             f.getParentDirectory().createDirectory();
+             f.replaceWithText(ANCIEN);
+             chmod(f.getFullPathName().toRawUTF8(), 0644);
+             const bool possible = geteuid() == 0 && juce::File("/usr/bin/setpriv").existsAsFile() &&
+                                   chmod(d.d.getFullPathName().toRawUTF8(), 0755) == 0 &&
+                                   chmod(f.getParentDirectory().getFullPathName().toRawUTF8(), 0555) == 0;
+             return possible ? f.getFullPathName() : juce::String();
+         },
+         false, "refuse l'écriture",
+         [ancienGarde](Dossier& d, const juce::File& f)
+         {
+             ancienGarde(d, f);
+             EXPECT_EQ(f.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"),
+                       1);
+         },
+         true},
     };
     for (const auto& c : cas)
     {
@@ -219,7 +244,7 @@ TEST(RenduEcriture, UnFichierNEstRemplaceQuUneFoisLeNouveauComplet)
             std::printf("skipped (needs root to make devices or mount a disk): %s\n", c.nom);
             continue;
         }
-        const auto r = rendre(source.getFile(), cible);
+        const auto r = rendre(source.getFile(), cible, c.autreUtilisateur);
         std::printf("%s: exit %d, %s\n", c.nom, r.code, r.sortie.trim().toRawUTF8());
         if (c.reussit)
             EXPECT_EQ(r.code, 0) << r.sortie;
