@@ -90,7 +90,12 @@ juce::String raison(const juce::Result& etat, const juce::File& dossier, juce::i
     { return message.isNotEmpty() && message == juce::String(std::strerror(code)); };
     auto mo = [](juce::int64 octets)
     { return juce::String(static_cast<double>(octets) / 1048576.0, 1).replaceCharacter('.', ',') + " Mo"; };
-    if (est(ENOSPC) || est(EDQUOT) || (message.isEmpty() && dossier.getBytesFreeOnVolume() < besoin))
+#ifdef EDQUOT // a quota: not every system has one
+    const bool quota = est(EDQUOT);
+#else
+    const bool quota = false;
+#endif
+    if (est(ENOSPC) || quota || (message.isEmpty() && dossier.getBytesFreeOnVolume() < besoin))
         return "plus de place sur le disque (" + mo(besoin) + juce::String::fromUTF8(" à écrire, ") +
                mo(dossier.getBytesFreeOnVolume()) + " libres)";
     if (est(EROFS)) return juce::String::fromUTF8("le disque n'accepte pas l'écriture (lecture seule)");
