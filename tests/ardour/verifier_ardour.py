@@ -381,6 +381,25 @@ def essayer_format(env, travail, format_):
     poser_etendue(dossier, nom, DEBUT_SECOND)
     second = exporter(env, dossier, nom, os.path.join(travail, nom + "_2.wav"), f"{format_} : export 2")
     verifier_echos(format_, second)
+    # The test source places its impulse from Ardour's transport position, which an export now and
+    # then reports some samples off (16 samples seen, once in about twenty runs): the dry impulse
+    # itself then sits elsewhere in one export, under another part of the timeline's sway, and the
+    # echoes differ for a reason that is not the plug-in's. Such a pair proves nothing either way:
+    # both exports are made again (at most ESSAIS times). Exports whose dry impulses coincide must be
+    # identical.
+    for essai in range(1, ESSAIS + 1):
+        ici_1 = int(np.argmax(np.abs(premier[DEBUT_SECOND:, 0]) > 0.1))
+        ici_2 = int(np.argmax(np.abs(second[:, 0]) > 0.1))
+        if ici_1 == ici_2:
+            break
+        print(f"  {format_} : la source d'essai a placé l'impulsion au sample {ici_1} puis {ici_2} du passage "
+              f"commun (position du transport d'Ardour) : les deux exports sont refaits ({essai}/{ESSAIS})")
+        poser_etendue(dossier, nom, 0)
+        premier = exporter(env, dossier, nom, os.path.join(travail, nom + "_1.wav"), f"{format_} : export 1 refait")
+        verifier_echos(format_, premier)
+        poser_etendue(dossier, nom, DEBUT_SECOND)
+        second = exporter(env, dossier, nom, os.path.join(travail, nom + "_2.wav"), f"{format_} : export 2 refait")
+        verifier_echos(format_, second)
     commun = premier[DEBUT_SECOND:]
     if commun.shape != second.shape:
         echec(f"{format_} : le second export a {second.shape[0]} samples au lieu de {commun.shape[0]}")
