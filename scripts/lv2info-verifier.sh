@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks how lilv, the LV2 hosts' library, describes the built bundle:
-#   - lv2ls finds exactly one plug-in there, under its own URI (not a file:// one);
+#   - lv2ls finds the plug-in once, under its own URI (not a file:// one);
 #   - lv2info describes it under that URI, from this bundle, with stereo audio in and out;
 #   - its 14 parameters are all writable patch properties;
 #   - the choice parameters' scale points carry item indices (0, 1, 2 …), inside their
@@ -25,8 +25,11 @@ echec() {
     exit 1
 }
 
+# The bundle's folder may hold other plug-ins (an installed package's, in /usr/lib/lv2): ours is
+# listed once, and nothing under a file:// URI inside the bundle.
 plugins=$(timeout 30 lv2ls)
-[ "$plugins" = "$URI" ] || echec "lv2ls lists '$plugins', expected exactly '$URI'"
+[ "$(grep -cxF "$URI" <<<"$plugins")" = 1 ] || echec "lv2ls lists '$plugins', expected '$URI' once"
+! grep -qF "file://$BUNDLE" <<<"$plugins" || echec "lv2ls lists a file:// URI inside $BUNDLE: $plugins"
 
 timeout 30 lv2info "$URI" >"$TRAVAIL/info.txt"
 [ "$(head -n 1 "$TRAVAIL/info.txt")" = "$URI" ] || echec "lv2info's first line is not the URI"

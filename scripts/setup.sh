@@ -22,6 +22,9 @@ paquets=(
   ardour
   # the standalone application's desktop entry check
   desktop-file-utils
+  # the Debian package (scripts/paquet-deb.sh, scripts/test-paquet.sh): dpkg-dev's shlibdeps and
+  # gencontrol, lintian, AppStream's validator, man and groff for the manual pages
+  dpkg-dev lintian appstream man-db groff-base
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools

@@ -24,4 +24,6 @@ bash scripts/test-arm64.sh
 if [ -f scripts/test-renforce.sh ]; then
     bash scripts/test-renforce.sh
 fi
+# The Debian package from this build: lintian, installed for real, checked, purged.
+bash scripts/test-paquet.sh "$dossier"
 echo "Durée totale : $(( $(date +%s) - debut )) s"

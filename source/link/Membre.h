@@ -61,7 +61,7 @@ class Membre : public juce::Thread
     juce::String logiciel;
     juce::String nomPlugin{"Vastelo"};
     juce::String role{"plugin"};
-    juce::String version{"1.0.0"};
+    juce::String version{JucePlugin_VersionString}; // the product's version (VERSION, through the build)
     bool surFilMessages = true;
     const juce::String idInstance;
     std::unique_ptr<Connexion> connexion;

@@ -6,7 +6,8 @@
 // - SIGTERM and SIGINT (a session ending, `kill`, Ctrl-C in a terminal) close it as its close
 //   button does, and every way of quitting saves the plug-in's state, so the JACK client leaves
 //   cleanly and nothing is lost.
-// - its window, audio settings and dialogs speak French, like the editor (see TextesFrancais.h).
+// - its window, audio settings and dialogs speak French, like the editor (see TextesFrancais.h);
+//   its Options menu ends with « À propos de Vastelo… », which gives the version (FenetreAutonome.h).
 // Its settings file is the framework's (~/.config/Vastelo.settings on Linux): the audio device the
 // user chose, input muting, window position and the plug-in's state, kept between runs.
 
@@ -19,6 +20,7 @@
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "FenetreAutonome.h"
 #include "PeripheriqueDepart.h"
 #include "TextesFrancais.h"
 
@@ -76,7 +78,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         const auto dejaChoisi = reglages->getXmlValue("audioSetup") != nullptr;
         const auto depart = dejaChoisi ? juce::String() : peripheriqueDepart();
 
-        fenetre = std::make_unique<juce::StandaloneFilterWindow>(
+        fenetre = std::make_unique<FenetreAutonome>(
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             reglages, false, depart);

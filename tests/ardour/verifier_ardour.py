@@ -24,6 +24,9 @@ error of ours fails at once.
 Usage: verifier_ardour.py --lv2 <Vastelo.lv2> --vst3 <Vastelo.vst3 or the .so inside>
                           --source <impulsion-essai.lua>
                           --travail <work folder>
+The environment variables VASTELO_LV2_BUNDLE and VASTELO_VST3_BUNDLE, when set, name the bundles
+instead of --lv2 and --vst3 (an installed package's: /usr/lib/lv2/Vastelo.lv2, /usr/lib/vst3/Vastelo.vst3,
+found by Ardour where it is).
 """
 
 import argparse
@@ -45,6 +48,8 @@ URI = "https://korvane.fr/lv2/vastelo"
 PISTE = "Lead Vox"
 ESSAIS = 3  # runs of a step that Ardour itself kills
 DELAI_ETAPE = 60  # seconds; a step takes 3 to 20 s here, even on a loaded machine
+# Ardour's own VST3 folders on Linux besides the user's (~/.vst3), where packages install plug-ins.
+VST3_SYSTEME = ("/usr/lib/vst3", "/usr/local/lib/vst3")
 
 # The plug-in's parameters: ID, name shown to the host, default. Ardour names an LV2 property's
 # control after its URI (property-<plug-in URI>:<ID>), a VST3 parameter's after its name.
@@ -301,13 +306,17 @@ def preparer_environnement(travail, lv2, vst3, source):
     scripts = os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "scripts")
     os.makedirs(scripts, exist_ok=True)
     shutil.copy(source, os.path.join(scripts, "impulsion-essai.lua"))
-    # The VST3 in the private home's VST3 folder, scanned into the private cache: the session tool
-    # only reads the cache.
-    dossier_vst3 = os.path.join(env["HOME"], ".vst3")
-    os.makedirs(dossier_vst3, exist_ok=True)
-    lien = os.path.join(dossier_vst3, os.path.basename(vst3))
-    if not os.path.lexists(lien):
-        os.symlink(vst3, lien)
+    # The VST3 where Ardour looks for it: an installed one (in a folder Ardour searches by default)
+    # where it is, another one linked into the private home's VST3 folder. Either way it is scanned
+    # into the private cache: the session tool only reads the cache.
+    if os.path.dirname(vst3) in VST3_SYSTEME:
+        lien = vst3
+    else:
+        dossier_vst3 = os.path.join(env["HOME"], ".vst3")
+        os.makedirs(dossier_vst3, exist_ok=True)
+        lien = os.path.join(dossier_vst3, os.path.basename(vst3))
+        if not os.path.lexists(lien):
+            os.symlink(vst3, lien)
     env_scan = dict(env)
     env_scan["LD_LIBRARY_PATH"] = "/usr/lib/ardour7"
     lancer(env_scan, ["/usr/lib/ardour7/ardour-vst3-scanner", "-f", lien], "scan VST3")
@@ -433,12 +442,14 @@ def main():
     shutil.rmtree(travail, ignore_errors=True)
     os.makedirs(travail)
     debut = time.monotonic()
-    vst3 = os.path.abspath(args.vst3)
+    # Other bundles than the build's (an installed package's), named as for tests/hosts.
+    lv2 = os.path.abspath(os.environ.get("VASTELO_LV2_BUNDLE") or args.lv2)
+    vst3 = os.path.abspath(os.environ.get("VASTELO_VST3_BUNDLE") or args.vst3)
     # The shared object inside the bundle (<bundle>/Contents/<arch>/Vastelo.so) names its bundle.
     while vst3 != "/" and not vst3.endswith(".vst3"):
         vst3 = os.path.dirname(vst3)
-    env = preparer_environnement(travail, os.path.abspath(args.lv2), vst3,
-                                 os.path.abspath(args.source))
+    print(f"bundles : LV2 {lv2}, VST3 {vst3}", flush=True)
+    env = preparer_environnement(travail, lv2, vst3, os.path.abspath(args.source))
     for format_ in args.formats.split(","):
         essayer_format(env, travail, format_)
     print(f"durée totale : {time.monotonic() - debut:.0f} s")

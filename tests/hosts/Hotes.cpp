@@ -1,5 +1,7 @@
 #include "Hotes.h"
 
+#include "Bundles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +12,6 @@ namespace hotes
 {
 namespace
 {
-// The VST3 bundle folder from the shared object inside it: Vastelo.vst3/Contents/<arch>/Vastelo.so.
-juce::File bundleVst3()
-{
-    return juce::File(VASTELO_VST3_BINAIRE).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
 // The plug-in's saved block starts with this magic (then a 32-bit length and the XML text).
 constexpr char MAGIE[] = "VC2!";
 
@@ -123,13 +119,13 @@ Instance charger(Format f, double bpm)
     if (f == Format::vst3)
     {
         inst.format = std::make_unique<juce::VST3PluginFormat>();
-        inst.format->findAllTypesForFile(types, bundleVst3().getFullPathName());
+        inst.format->findAllTypesForFile(types, juce::String(bundleVst3()));
     }
     else
     {
         // The LV2 world finds plug-ins by URI on its search path: the folder that holds the bundle.
         auto lv2 = std::make_unique<juce::LV2PluginFormat>();
-        const juce::File bundle(VASTELO_LV2_BUNDLE);
+        const juce::File bundle{juce::String(bundleLv2())};
         lv2->searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), true,
                                    false);
         lv2->findAllTypesForFile(types, VASTELO_LV2_URI);

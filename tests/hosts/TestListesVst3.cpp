@@ -2,6 +2,8 @@
 // interfaces as a DAW's own VST3 host reads them (the framework's hosting hides the flags): the
 // choices are list parameters, so hosts offer their names; the rest are not.
 
+#include "Bundles.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -49,7 +51,7 @@ struct Declaration
 std::map<std::string, Declaration> declarations()
 {
     std::map<std::string, Declaration> r;
-    void* module = dlopen(VASTELO_VST3_BINAIRE, RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(hotes::binaireVst3().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
     {
         ADD_FAILURE() << "dlopen: " << dlerror();

@@ -6,6 +6,7 @@
 // Either way the instance then holds exactly the preset's fourteen values and an impulse comes back
 // at the preset's echo time.
 
+#include "Bundles.h"
 #include "Hotes.h"
 #include "Parametres.h"
 #include "Presets.h"
@@ -83,7 +84,7 @@ bool chargerVstpreset(juce::AudioPluginInstance& plugin, const juce::MemoryBlock
 
 TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
 {
-    const juce::File dossier(VASTELO_PRESETS_VST3);
+    const juce::File dossier{juce::String(hotes::presetsVst3())};
     for (const auto& p : pr::usine())
     {
         SCOPED_TRACE(p.nom.toStdString());
@@ -181,7 +182,7 @@ TEST(PresetsHotes, AuChaqueFichierAupreset)
         // plug-in block followed by the VST3 wrapper's own private data: the same bytes restore
         // the same preset.
         juce::MemoryBlock vstpreset;
-        ASSERT_TRUE(juce::File(VASTELO_PRESETS_VST3)
+        ASSERT_TRUE(juce::File(juce::String(hotes::presetsVst3()))
                         .getChildFile(pr::nomFichier(p.nom) + ".vstpreset")
                         .loadFileAsData(vstpreset));
         // "VST3", version, 32-character class ID, then the chunk list's offset; the component's

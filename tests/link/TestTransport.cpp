@@ -119,7 +119,7 @@ TEST(Recherche, TrouveLAnalyseurSurLeQuatriemePortEtLeSalueAvecLInstantane)
     EXPECT_TRUE(id.containsOnly("0123456789abcdef")) << id;
     EXPECT_EQ(bonjour["plugin"].toString(), "Vastelo");
     EXPECT_EQ(bonjour["role"].toString(), "plugin");
-    EXPECT_EQ(bonjour["version"].toString(), "1.0.0");
+    EXPECT_EQ(bonjour["version"].toString(), JucePlugin_VersionString);
     EXPECT_EQ(bonjour["piste"].toString(), "");
     EXPECT_EQ(bonjour["logiciel"].toString(), "Unknown"); // a test executable is no known host
 

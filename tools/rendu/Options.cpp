@@ -17,7 +17,11 @@ const char* const USAGE =
     "                      --param passent après)\n"
     "  --piste NOM         nom de la piste pour --auto (\"Lead Vox\", \"Basse\"…)\n"
     "  --json              avec --auto : la proposition en JSON\n"
-    "  --sans-progression  pas de barre de progression\n";
+    "  --sans-progression  pas de barre de progression\n"
+    "  --version           affiche la version de Vastelo et s'arrête\n"
+    "  --help, -h          affiche cette aide\n"
+    "\n"
+    "Vastelo " JucePlugin_VersionString ", Korvane.\n";
 
 std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, bool& aide)
 {
@@ -71,6 +75,11 @@ std::optional<Options> lireOptions(int argc, char** argv, juce::String& erreur, 
         }
         else if (a == "--auto")
             o.automatique = true;
+        else if (a == "--version")
+        {
+            o.version = true;
+            return o;
+        }
         else if (a == "--liste-presets")
         {
             o.listePresets = true;

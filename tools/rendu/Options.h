@@ -18,6 +18,7 @@ struct Options
     bool progression = true;                                       // --sans-progression turns the bar off
     juce::String preset;                                           // --preset NOM: a factory preset first
     bool listePresets = false;                                     // --liste-presets: list them and stop
+    bool version = false;                                          // --version: print it and stop
 };
 
 // Parses argv; on failure returns an empty optional and fills `erreur` (or `aide` for --help).

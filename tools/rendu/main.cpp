@@ -58,6 +58,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (options->version)
+    {
+        // The product's version (the VERSION file, through the build), as the plug-ins report it.
+        std::cout << "vastelo-rendu (Vastelo) " << JucePlugin_VersionString << "\n";
+        return 0;
+    }
+
     namespace pr = korvane::presets;
     if (options->listePresets)
     {
