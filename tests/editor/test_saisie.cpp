@@ -1,4 +1,4 @@
-// Typed values: the reader of typed texts, then the field a user opens on a knob.
+// Typed values: the field a user opens on a knob (the reader itself is tested with the processor).
 
 #include "Gestes.h"
 #include "Montage.h"
@@ -17,80 +17,6 @@ juce::String u(const char* t)
     return juce::String::fromUTF8(t);
 }
 } // namespace
-
-TEST(LectureSaisie, TextesDeLEditeurEtNombresSimples)
-{
-    struct Cas
-    {
-        Genre genre;
-        const char* texte;
-        std::optional<double> valeur; // none: refused
-        int rythme = -1;
-    };
-    const Cas cas[] = {
-        // Frequencies: the editor's texts, plain numbers, kHz shorthand.
-        {Genre::frequence, "1,5 kHz", 1500.0},
-        {Genre::frequence, "1500", 1500.0},
-        {Genre::frequence, "150 Hz", 150.0},
-        {Genre::frequence, "8,00 kHz", 8000.0},
-        {Genre::frequence, "1.5k", 1500.0},
-        {Genre::frequence, "  250hz ", 250.0},
-        {Genre::frequence, "OFF", std::nullopt},
-        {Genre::frequence, "35 %", std::nullopt},
-        {Genre::coupeHaut, "OFF", 20000.0},
-        {Genre::coupeHaut, "off", 20000.0},
-        {Genre::coupeHaut, "12,5 kHz", 12500.0},
-        // Decibels: both minus signs, an explicit plus, with or without the unit.
-        {Genre::decibels, "−6 dB", -6.0},
-        {Genre::decibels, "-6", -6.0},
-        {Genre::decibels, "+3,5 dB", 3.5},
-        {Genre::decibels, "0,0 dB", 0.0},
-        {Genre::decibels, "− 2.5", -2.5},
-        {Genre::decibels, "6 %", std::nullopt},
-        {Genre::decibels, "--6", std::nullopt},
-        // Percent.
-        {Genre::pourcent, "35 %", 35.0},
-        {Genre::pourcent, "35%", 35.0},
-        {Genre::pourcent, "35", 35.0},
-        {Genre::pourcent, "12,5", 12.5},
-        {Genre::pourcent, "35 dB", std::nullopt},
-        // Times: ms and seconds.
-        {Genre::millisecondes, "300 ms", 300.0},
-        {Genre::millisecondes, "300", 300.0},
-        {Genre::millisecondes, "1,50 s", 1500.0},
-        {Genre::millisecondes, "2 s", 2000.0},
-        {Genre::millisecondes, "2 min", std::nullopt},
-        // Notes: the index 0 (1/32) … 5 (1/1) and the rhythm written with it.
-        {Genre::note, "1/8 pointé", 2.0, 1},
-        {Genre::note, "1/8 POINTÉ", 2.0, 1},
-        {Genre::note, "1/4", 3.0, 0},
-        {Genre::note, "1/1 triolet", 5.0, 2},
-        {Genre::note, "1/16 dotted", 1.0, 1},
-        {Genre::note, "1/32", 0.0, 0},
-        {Genre::note, "8", 2.0, 0},
-        {Genre::note, "1/3", std::nullopt},
-        {Genre::note, "1/8 swing", std::nullopt},
-        {Genre::note, "1/64", std::nullopt},
-        // Nothing that could become a number by accident.
-        {Genre::pourcent, "", std::nullopt},
-        {Genre::pourcent, "   ", std::nullopt},
-        {Genre::pourcent, "abc", std::nullopt},
-        {Genre::pourcent, "nan", std::nullopt},
-        {Genre::pourcent, "inf", std::nullopt},
-        {Genre::pourcent, "1e3", std::nullopt},
-        {Genre::pourcent, ",", std::nullopt},
-        {Genre::pourcent, "3,5,2", std::nullopt},
-        {Genre::frequence, "1 2", std::nullopt},
-    };
-    for (const auto& c : cas)
-    {
-        const auto lu = saisie::lire(c.genre, u(c.texte));
-        ASSERT_EQ(lu.has_value(), c.valeur.has_value()) << "\"" << c.texte << "\"";
-        if (!lu) continue;
-        EXPECT_DOUBLE_EQ(lu->valeur, *c.valeur) << c.texte;
-        EXPECT_EQ(lu->rythme, c.rythme) << c.texte;
-    }
-}
 
 using Saisie = Montage;
 
