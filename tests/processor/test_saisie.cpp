@@ -1,9 +1,12 @@
-// Typed values: the reader shared by the knobs' field and the parameters' host texts.
+// Typed values: the reader shared by the knobs' field and the parameters' host texts, then what a
+// host's generic editor gets when it hands a typed text to a parameter.
 
+#include "DelaiProcessor.h"
 #include "Saisie.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -119,5 +122,62 @@ TEST(LectureSaisie, TextesDeLEditeurEtNombresSimples)
         if (!lu || !c.valeur) continue;
         EXPECT_DOUBLE_EQ(lu->valeur, *c.valeur) << c.texte;
         EXPECT_EQ(lu->rythme, c.rythme) << c.texte;
+    }
+}
+
+// A host's generic editor hands the typed text to the parameter (getValueForText) and sets the
+// normalised value it gets back. A bare number is in the unit of the parameter's own host text
+// (Hz for the high cut, whose host text is "8000"); a text that cannot be read leaves the parameter
+// where it is.
+TEST(SaisieHote, LesParametresLisentLesTextesCommeLeChampDeLEditeur)
+{
+    struct Cas
+    {
+        const char* id;
+        const char* texte;
+        std::optional<float> valeur; // none: the value before
+    };
+    const Cas cas[] = {
+        {"coupeHaut", "8000", 8000.0f},
+        {"coupeHaut", "12000 Hz", 12000.0f},
+        {"coupeHaut", "12,5 kHz", 12500.0f},
+        {"coupeHaut", "12k", 12000.0f},
+        {"coupeHaut", "Off", 20000.0f},
+        {"coupeHaut", "OFF", 20000.0f},
+        {"coupeHaut", "25 kHz", 20000.0f}, // limited to the range
+        {"coupeHaut", "abc", std::nullopt},
+        {"coupeHaut", "１２０００", std::nullopt},
+        {"coupeBas", "300", 300.0f},
+        {"coupeBas", "1,5 kHz", 1500.0f},
+        {"temps", "12,5", 12.5f},
+        {"temps", "450ms", 450.0f},
+        {"temps", "1,2 s", 1200.0f},
+        {"sortie", "−6", -6.0f},
+        {"sortie", "‐6 dB", -6.0f},
+        {"sortie", "‑3,5", -3.5f},
+        {"sortie", "－2", -2.0f},
+        {"sortie", "+3.5", 3.5f},
+        {"sortie", "", std::nullopt},
+        {"feedback", "45 %", 45.0f},
+        {"mix", "12,6", 13.0f},
+        {"note", "1/16", 1.0f},
+        {"note", "8", 2.0f},
+        {"note", "1/8 pointé", 2.0f}, // the note; the rhythm is its own parameter
+        {"note", "1/64", std::nullopt},
+        {"mode", "Mono", 0.0f},
+        {"mode", "abc", std::nullopt},
+        {"rythme", "Dotted", 1.0f},
+        {"rythme", "?", std::nullopt},
+    };
+    DelaiProcessor p;
+    for (const auto& c : cas)
+    {
+        auto* r = p.etat.getParameter(c.id);
+        ASSERT_NE(r, nullptr) << c.id;
+        const float avant = r->convertFrom0to1(r->getValue());
+        const float lu = r->convertFrom0to1(r->getValueForText(u(c.texte)));
+        const float attendu = c.valeur.value_or(avant);
+        EXPECT_NEAR(lu, attendu, 0.01f + 1e-5f * std::abs(attendu))
+            << c.id << " \"" << c.texte << "\" (value before: " << avant << ")";
     }
 }
