@@ -451,6 +451,7 @@ void DelaiEditor::Bouton::ouvrirSaisie()
     c.auTerme = [this] { fermerSaisie(); };
     c.auClicAilleurs = [this] { quitterSaisie(); };
     addAndMakeVisible(c);
+    focusAvantSaisie = juce::Component::getCurrentlyFocusedComponent();
     c.grabKeyboardFocus();
 }
 
@@ -507,9 +508,17 @@ void DelaiEditor::Bouton::quitterSaisie()
 void DelaiEditor::Bouton::fermerSaisie()
 {
     if (champ == nullptr || !champ->isVisible()) return;
-    const bool avaitFocus = champ->hasKeyboardFocus(true);
+    // The keyboard goes back where it was before the field took it: to the knob after Enter on it,
+    // to whatever a Ctrl-click left it with (nothing, if the click gave it to no control). Moved first:
+    // a focused component that hides hands the keyboard to its parent, the knob.
+    if (champ->hasKeyboardFocus(true))
+    {
+        if (focusAvantSaisie != nullptr && focusAvantSaisie->isShowing())
+            focusAvantSaisie->grabKeyboardFocus();
+        else
+            champ->giveAwayKeyboardFocus();
+    }
     champ->setVisible(false);
-    if (avaitFocus) grabKeyboardFocus(); // back to the knob, as after any key
     // The field is deleted later: this may run inside one of its own callbacks.
     juce::MessageManager::callAsync(
         [moi = juce::Component::SafePointer<Bouton>(this)]

@@ -149,6 +149,7 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     juce::RangedAudioParameter* parametreRythme = nullptr; // set by "1/8 pointé" on the note knob
     std::unique_ptr<ChampSaisie> champ;                    // the typed entry while open
     double echelleSaisie = 1.0; // what a bare number typed there is in (the unit the value text showed)
+    juce::Component::SafePointer<juce::Component> focusAvantSaisie; // where the keyboard was before it opened
     AnneauFocus anneau;
 
   private:
