@@ -2,8 +2,10 @@
 
 #include "Acces.h"
 #include "SansDessin.h"
+#include "TextesValeurs.h"
 #include "Theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -436,31 +438,31 @@ void DelaiEditor::Bouton::ouvrirSaisie()
     c.setBounds((getWidth() - largeur) / 2, gb.hautValeur - 3, largeur, gb.hauteurValeur + 6);
     c.setText(texteValeur ? texteValeur(curseur.getValue()) : juce::String(curseur.getValue()), false);
     c.selectAll();
-    c.onReturnKey = [this] { validerSaisie(champ->getText()); };
-    c.onEscapeKey = [this] { fermerSaisie(); };
-    c.onFocusLost = [this] { fermerSaisie(); };
-    c.onTextChange = [this]
+    echelleSaisie = echelleAffichee(*genreSaisie, curseur.getValue());
+    c.onReturnKey = [this]
     {
-        champ->applyColourToAllText(paletteActuelle->texte);
-        champ->setColour(juce::TextEditor::highlightedTextColourId, paletteActuelle->texte);
+        if (champ->afficheMessage())
+            fermerSaisie(); // the message read, nothing more to apply
+        else
+            validerSaisie(champ->getText());
     };
+    c.onEscapeKey = [this] { fermerSaisie(); };
+    c.onFocusLost = [this] { quitterSaisie(); };
+    c.auTerme = [this] { fermerSaisie(); };
+    c.auClicAilleurs = [this] { quitterSaisie(); };
     addAndMakeVisible(c);
+    focusAvantSaisie = juce::Component::getCurrentlyFocusedComponent();
     c.grabKeyboardFocus();
 }
 
 bool DelaiEditor::Bouton::validerSaisie(const juce::String& texte)
 {
-    const auto lu = genreSaisie ? saisie::lire(*genreSaisie, texte) : std::nullopt;
+    const auto lu = genreSaisie ? saisie::lire(*genreSaisie, texte, echelleSaisie) : std::nullopt;
+    const bool ouvert = champ != nullptr && champ->isVisible();
     if (!lu)
     {
-        if (champ != nullptr && champ->isVisible())
-        {
-            // Said in the field, which stays open with the whole text selected for a new try.
-            champ->setText("illisible", false);
-            champ->applyColourToAllText(paletteActuelle->ambreTexte);
-            champ->setColour(juce::TextEditor::highlightedTextColourId, paletteActuelle->ambreTexte);
-            champ->selectAll();
-        }
+        // Said beside the field, which stays open with the typed text selected for a correction.
+        if (ouvert && genreSaisie) champ->refuser(refusSaisie(*genreSaisie), getParentComponent());
         return false;
     }
     if (lu->rythme >= 0 && parametreRythme != nullptr)
@@ -473,17 +475,50 @@ bool DelaiEditor::Bouton::validerSaisie(const juce::String& texte)
             parametreRythme->endChangeGesture();
         }
     }
-    poser(lu->valeur);
-    fermerSaisie();
+    // Beyond the range: limited to it, and said where the user looks.
+    const auto r = plage();
+    juce::String limite;
+    if (lu->valeur > r.end)
+        limite = "max " + borne(*genreSaisie, r.end);
+    else if (lu->valeur < r.start)
+        limite = "min " + borne(*genreSaisie, r.start);
+    poser(std::clamp(lu->valeur, r.start, r.end));
+    if (ouvert && limite.isNotEmpty())
+        champ->montrerMessage(limite);
+    else
+        fermerSaisie();
     return true;
+}
+
+void DelaiEditor::Bouton::quitterSaisie()
+{
+    if (champ == nullptr || !champ->isVisible() || champ->afficheMessage()) return;
+    // The user went elsewhere: the keyboard does not come back to the knob (a click on a control
+    // leaves it where the click put it, and keys the editor does not use reach the host).
+    if (champ->hasKeyboardFocus(true)) champ->giveAwayKeyboardFocus();
+    // A readable entry is applied (a limit stays said in the field, which closes itself); any other
+    // is dropped with the field.
+    const auto texte = champ->getText();
+    if (genreSaisie && saisie::lire(*genreSaisie, texte, echelleSaisie))
+        validerSaisie(texte);
+    else
+        fermerSaisie();
 }
 
 void DelaiEditor::Bouton::fermerSaisie()
 {
     if (champ == nullptr || !champ->isVisible()) return;
-    const bool avaitFocus = champ->hasKeyboardFocus(true);
+    // The keyboard goes back where it was before the field took it: to the knob after Enter on it,
+    // to whatever a Ctrl-click left it with (nothing, if the click gave it to no control). Moved first:
+    // a focused component that hides hands the keyboard to its parent, the knob.
+    if (champ->hasKeyboardFocus(true))
+    {
+        if (focusAvantSaisie != nullptr && focusAvantSaisie->isShowing())
+            focusAvantSaisie->grabKeyboardFocus();
+        else
+            champ->giveAwayKeyboardFocus();
+    }
     champ->setVisible(false);
-    if (avaitFocus) grabKeyboardFocus(); // back to the knob, as after any key
     // The field is deleted later: this may run inside one of its own callbacks.
     juce::MessageManager::callAsync(
         [moi = juce::Component::SafePointer<Bouton>(this)]

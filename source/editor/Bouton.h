@@ -110,11 +110,16 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     juce::NormalisableRange<double> plage() const;
     void deplacer(double proportion);
 
-    // Typed entry: a field over the value text, filled with the value text and selected. Enter
-    // reads it; a text that cannot be read leaves the value as it is and says so in the field;
-    // Escape or leaving the field closes it. Only for knobs given a `genreSaisie`.
+    // Typed entry: a field over the value text, filled with the value text and selected. A bare
+    // number is in the unit that text showed. Enter reads it; a text that cannot be read leaves the
+    // value as it is, stays as typed (selected) and the field says why beside it; a value beyond
+    // the range is limited to it and the field says so ("max 20 kHz") for a moment. Leaving the
+    // field (a click elsewhere, another window) applies a readable entry and drops any other, as the
+    // framework's own text boxes do; Escape closes it with nothing changed. Only for knobs given a
+    // `genreSaisie`.
     void ouvrirSaisie();
     bool validerSaisie(const juce::String& texte); // true when read and applied
+    void quitterSaisie(); // the user left it (the keyboard or a click went elsewhere)
     void fermerSaisie();
 
     // Angle (radians, 0 up, clockwise) of the pointer for the current value, and of the arc's origin
@@ -143,6 +148,8 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     std::optional<saisie::Genre> genreSaisie;              // how a typed value reads; none: no typed entry
     juce::RangedAudioParameter* parametreRythme = nullptr; // set by "1/8 pointé" on the note knob
     std::unique_ptr<ChampSaisie> champ;                    // the typed entry while open
+    double echelleSaisie = 1.0; // what a bare number typed there is in (the unit the value text showed)
+    juce::Component::SafePointer<juce::Component> focusAvantSaisie; // where the keyboard was before it opened
     AnneauFocus anneau;
 
   private:

@@ -10,10 +10,21 @@ namespace
 // U+2212, the typographic minus sign (never the hyphen).
 const juce::String MOINS = juce::String::charToString(static_cast<juce::juce_wchar>(0x2212));
 
+// hertz() and enMs() write kHz and seconds from here up.
+constexpr double MILLIERS = 1000.0;
+
 // Fixed decimals (never scientific) with a decimal comma.
 juce::String avecVirgule(double valeur, int nombre)
 {
     return juce::String(valeur, nombre).replaceCharacter('.', ',');
+}
+
+// At most two decimals, without trailing zeros: 20, 1,5, 0,25.
+juce::String sansZeros(double valeur)
+{
+    auto t = juce::String(valeur, 2);
+    if (t.containsChar('.')) t = t.trimCharactersAtEnd("0").trimCharactersAtEnd(".");
+    return t.replaceCharacter('.', ',');
 }
 
 int indexBorne(double brut, int haut) noexcept
@@ -38,7 +49,7 @@ juce::String signe(double valeur, int decimales)
 
 juce::String hertz(double f)
 {
-    if (f >= 1000.0) return avecVirgule(f / 1000.0, f < 10000.0 ? 2 : 1) + " kHz";
+    if (f >= MILLIERS) return avecVirgule(f / 1000.0, f < 10000.0 ? 2 : 1) + " kHz";
     return juce::String(entierPair(f)) + " Hz";
 }
 
@@ -54,8 +65,66 @@ juce::String nomNote(int note, int rythme)
 
 juce::String enMs(double ms)
 {
-    if (ms >= 1000.0) return avecVirgule(ms / 1000.0, 2) + " s";
+    if (ms >= MILLIERS) return avecVirgule(ms / 1000.0, 2) + " s";
     return juce::String(entierPair(ms)) + " ms";
+}
+
+double echelleAffichee(saisie::Genre genre, double valeur) noexcept
+{
+    using saisie::Genre;
+    const bool milliers = valeur >= MILLIERS; // "OFF" is the top of the high cut: kHz as well
+    if (genre == Genre::frequence || genre == Genre::coupeHaut || genre == Genre::millisecondes)
+        return milliers ? 1000.0 : 1.0;
+    return 1.0;
+}
+
+juce::String borne(saisie::Genre genre, double valeur)
+{
+    using saisie::Genre;
+    switch (genre)
+    {
+    case Genre::frequence:
+    case Genre::coupeHaut:
+        return valeur >= MILLIERS ? sansZeros(valeur / 1000.0) + " kHz" : sansZeros(valeur) + " Hz";
+    case Genre::millisecondes:
+        return valeur >= MILLIERS ? sansZeros(valeur / 1000.0) + " s" : sansZeros(valeur) + " ms";
+    case Genre::pourcent:
+        return sansZeros(valeur) + " %";
+    case Genre::decibels:
+        return (valeur > 0.0 ? juce::String("+") : (valeur < 0.0 ? MOINS : juce::String())) +
+               sansZeros(std::fabs(valeur)) + " dB";
+    case Genre::note:
+        break;
+    }
+    return nomNote(static_cast<int>(entierPair(valeur)), 0);
+}
+
+juce::String refusSaisie(saisie::Genre genre)
+{
+    using saisie::Genre;
+    const char* exemples = "";
+    switch (genre)
+    {
+    case Genre::note:
+        exemples = "1/8 pointé, 1/4";
+        break;
+    case Genre::millisecondes:
+        exemples = "450 ms, 1,2 s";
+        break;
+    case Genre::pourcent:
+        exemples = "35 %";
+        break;
+    case Genre::frequence:
+        exemples = "450 Hz, 1,5 kHz";
+        break;
+    case Genre::coupeHaut:
+        exemples = "12 kHz, OFF";
+        break;
+    case Genre::decibels:
+        exemples = "−6 dB, +2";
+        break;
+    }
+    return juce::String::fromUTF8("illisible : ex. ") + juce::String::fromUTF8(exemples);
 }
 
 double tempsEchoMs(float sync, float note, float rythme, float temps, double tempo) noexcept

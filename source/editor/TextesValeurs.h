@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Saisie.h"
+
 #include <juce_core/juce_core.h>
 
 // The editor's number formatters, in French typography: decimal comma, the true minus sign
@@ -18,6 +20,15 @@ juce::String nomNote(int note, int rythme);
 
 // A time: "300 ms" below one second, "1,50 s" from one second up.
 juce::String enMs(double ms);
+
+// What a typed entry says beside the number. A bare number typed over a value text is in the unit
+// that text shows: echelleAffichee gives it as a multiple of the parameter's unit (1000 where the
+// text is in kHz or s, 1 otherwise). borne writes the end of a range for "max 20 kHz", "min −12 dB"
+// (the unit the knob shows there, no useless zeros); refusSaisie what an unreadable entry gets,
+// with examples of what the knob reads.
+double echelleAffichee(saisie::Genre genre, double valeur) noexcept;
+juce::String borne(saisie::Genre genre, double valeur);
+juce::String refusSaisie(saisie::Genre genre);
 
 // The nearest integer with halves to the even neighbour (the rounding of every integer shown).
 long long entierPair(double valeur) noexcept;

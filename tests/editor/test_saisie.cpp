@@ -1,96 +1,18 @@
-// Typed values: the reader of typed texts, then the field a user opens on a knob.
+// Typed values: the field a user opens on a knob (the reader itself is tested with the processor).
 
 #include "Gestes.h"
 #include "Montage.h"
 #include "ChampSaisie.h"
-#include "Saisie.h"
 
-#include <optional>
 #include <vector>
 
 namespace
 {
-using saisie::Genre;
-
 juce::String u(const char* t)
 {
     return juce::String::fromUTF8(t);
 }
 } // namespace
-
-TEST(LectureSaisie, TextesDeLEditeurEtNombresSimples)
-{
-    struct Cas
-    {
-        Genre genre;
-        const char* texte;
-        std::optional<double> valeur; // none: refused
-        int rythme = -1;
-    };
-    const Cas cas[] = {
-        // Frequencies: the editor's texts, plain numbers, kHz shorthand.
-        {Genre::frequence, "1,5 kHz", 1500.0},
-        {Genre::frequence, "1500", 1500.0},
-        {Genre::frequence, "150 Hz", 150.0},
-        {Genre::frequence, "8,00 kHz", 8000.0},
-        {Genre::frequence, "1.5k", 1500.0},
-        {Genre::frequence, "  250hz ", 250.0},
-        {Genre::frequence, "OFF", std::nullopt},
-        {Genre::frequence, "35 %", std::nullopt},
-        {Genre::coupeHaut, "OFF", 20000.0},
-        {Genre::coupeHaut, "off", 20000.0},
-        {Genre::coupeHaut, "12,5 kHz", 12500.0},
-        // Decibels: both minus signs, an explicit plus, with or without the unit.
-        {Genre::decibels, "−6 dB", -6.0},
-        {Genre::decibels, "-6", -6.0},
-        {Genre::decibels, "+3,5 dB", 3.5},
-        {Genre::decibels, "0,0 dB", 0.0},
-        {Genre::decibels, "− 2.5", -2.5},
-        {Genre::decibels, "6 %", std::nullopt},
-        {Genre::decibels, "--6", std::nullopt},
-        // Percent.
-        {Genre::pourcent, "35 %", 35.0},
-        {Genre::pourcent, "35%", 35.0},
-        {Genre::pourcent, "35", 35.0},
-        {Genre::pourcent, "12,5", 12.5},
-        {Genre::pourcent, "35 dB", std::nullopt},
-        // Times: ms and seconds.
-        {Genre::millisecondes, "300 ms", 300.0},
-        {Genre::millisecondes, "300", 300.0},
-        {Genre::millisecondes, "1,50 s", 1500.0},
-        {Genre::millisecondes, "2 s", 2000.0},
-        {Genre::millisecondes, "2 min", std::nullopt},
-        // Notes: the index 0 (1/32) … 5 (1/1) and the rhythm written with it.
-        {Genre::note, "1/8 pointé", 2.0, 1},
-        {Genre::note, "1/8 POINTÉ", 2.0, 1},
-        {Genre::note, "1/4", 3.0, 0},
-        {Genre::note, "1/1 triolet", 5.0, 2},
-        {Genre::note, "1/16 dotted", 1.0, 1},
-        {Genre::note, "1/32", 0.0, 0},
-        {Genre::note, "8", 2.0, 0},
-        {Genre::note, "1/3", std::nullopt},
-        {Genre::note, "1/8 swing", std::nullopt},
-        {Genre::note, "1/64", std::nullopt},
-        // Nothing that could become a number by accident.
-        {Genre::pourcent, "", std::nullopt},
-        {Genre::pourcent, "   ", std::nullopt},
-        {Genre::pourcent, "abc", std::nullopt},
-        {Genre::pourcent, "nan", std::nullopt},
-        {Genre::pourcent, "inf", std::nullopt},
-        {Genre::pourcent, "1e3", std::nullopt},
-        {Genre::pourcent, ",", std::nullopt},
-        {Genre::pourcent, "3,5,2", std::nullopt},
-        {Genre::frequence, "1 2", std::nullopt},
-    };
-    for (const auto& c : cas)
-    {
-        const auto lu = saisie::lire(c.genre, u(c.texte));
-        ASSERT_EQ(lu.has_value(), c.valeur.has_value()) << "\"" << c.texte << "\"";
-        if (!lu) continue;
-        EXPECT_DOUBLE_EQ(lu->valeur, *c.valeur) << c.texte;
-        EXPECT_EQ(lu->rythme, c.rythme) << c.texte;
-    }
-}
 
 using Saisie = Montage;
 
@@ -130,8 +52,6 @@ TEST_F(Saisie, CtrlClicOuvreUnChampQuiRegleLeBoutonEnUnGeste)
         {e.boutonSortie.get(), "sortie", idx::sortie, "−6 dB", -6.0f},
         {e.boutonSortie.get(), "sortie", idx::sortie, "-3,5", -3.5f},
         {e.boutonMix.get(), "mix", idx::mix, "35 %", 35.0f},
-        {e.boutonFeedback.get(), "feedback", idx::feedback, "250", 110.0f}, // limited to the range
-        {e.boutonMix.get(), "mix", idx::mix, "-5", 0.0f},                   // limited to the range
     };
     const juce::ModifierKeys ctrl(juce::ModifierKeys::commandModifier |
                                   juce::ModifierKeys::leftButtonModifier);
@@ -161,7 +81,7 @@ TEST_F(Saisie, UneSaisieIllisibleNeChangeRienEtLeDitDansLeChamp)
 {
     auto& b = *editeur->boutonCoupeBas;
     Gestes gestes(processeur);
-    for (const char* texte : {"abc", "35 %", "", "1e9"})
+    for (const char* texte : {"abc", "35 %", "", "1e9", "１２", "12 kg"})
     {
         b.ouvrirSaisie();
         ASSERT_NE(b.champ, nullptr);
@@ -172,12 +92,181 @@ TEST_F(Saisie, UneSaisieIllisibleNeChangeRienEtLeDitDansLeChamp)
         EXPECT_EQ(gestes.tout(), "") << texte;
         ASSERT_NE(b.champ, nullptr);
         EXPECT_TRUE(b.champ->isVisible()) << texte << ": the field stays open";
-        EXPECT_TRUE(b.champ->getText().startsWith(u("illisible"))) << b.champ->getText();
+        // What was typed stays, all selected, so that a typo is corrected rather than retyped; the
+        // refusal is said beside it and in its tooltip.
+        EXPECT_EQ(b.champ->getText(), u(texte));
+        EXPECT_EQ(b.champ->getHighlightedRegion().getLength(), b.champ->getText().length()) << texte;
+        EXPECT_TRUE(b.champ->getTooltip().startsWith(u("illisible"))) << b.champ->getTooltip();
+        const auto* note = b.champ->note();
+        ASSERT_NE(note, nullptr) << texte;
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->getParentComponent(), editeur.get())
+            << "drawn over the editor, not clipped by the knob";
+        const auto champ = editeur->getLocalArea(&b, b.champ->getBounds());
+        EXPECT_FALSE(note->getBounds().intersects(champ)) << "beside the field, not over it";
+        EXPECT_TRUE(editeur->getLocalBounds().contains(note->getBounds()));
         // Then a readable value goes through.
         b.champ->selectAll();
-        taper(*b.champ, "400 Hz");
+        b.champ->insertTextAtCaret("400 Hz");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        EXPECT_EQ(b.champ->note(), nullptr) << "the note goes as soon as the text changes";
+        taper(*b.champ, {});
         EXPECT_FLOAT_EQ(valeur("coupeBas"), 400.0f);
+        EXPECT_TRUE(b.champ == nullptr || !b.champ->isVisible()) << texte;
         hote.regler("coupeBas", 150.0f);
+    }
+
+    // Escape after a refusal: the field closes and its note with it; nothing changed.
+    b.ouvrirSaisie();
+    b.champ->setText("abc", false);
+    taper(*b.champ, {});
+    juce::Component::SafePointer<juce::Component> note = b.champ->note();
+    ASSERT_NE(note, nullptr);
+    b.champ->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    EXPECT_TRUE(note == nullptr || !note->isShowing());
+    EXPECT_FLOAT_EQ(valeur("coupeBas"), 150.0f);
+}
+
+TEST_F(Saisie, UnNombreSeulEstDansLUniteQueMontreLeBouton)
+{
+    auto& e = *editeur;
+    hote.regler("sync", 0.0f); // the TIME knob in milliseconds
+    struct Cas
+    {
+        DelaiEditor::Bouton* bouton;
+        const char* id;
+        float avant;
+        const char* montre; // the value text the field opens with
+        const char* texte;
+        float attendu;
+    };
+    const Cas cas[] = {
+        {e.boutonCoupeHaut.get(), "coupeHaut", 8000.0f, "8,00 kHz", "12", 12000.0f},
+        {e.boutonCoupeHaut.get(), "coupeHaut", 8000.0f, "8,00 kHz", "12,5", 12500.0f},
+        {e.boutonCoupeHaut.get(), "coupeHaut", 20000.0f, "OFF", "9", 9000.0f},
+        // A unit written is read as written, whatever the knob shows.
+        {e.boutonCoupeHaut.get(), "coupeHaut", 8000.0f, "8,00 kHz", "12000 Hz", 12000.0f},
+        {e.boutonCoupeHaut.get(), "coupeHaut", 8000.0f, "8,00 kHz", "12k", 12000.0f},
+        {e.boutonCoupeHaut.get(), "coupeHaut", 8000.0f, "8,00 kHz", "12 kHz", 12000.0f},
+        {e.boutonTemps.get(), "temps", 1500.0f, "1,50 s", "2", 2000.0f},
+        {e.boutonTemps.get(), "temps", 1500.0f, "1,50 s", "450ms", 450.0f},
+        {e.boutonTemps.get(), "temps", 1500.0f, "1,50 s", "1,2 s", 1200.0f},
+        {e.boutonTemps.get(), "temps", 300.0f, "300 ms", "450", 450.0f},
+        {e.boutonTemps.get(), "temps", 300.0f, "300 ms", "1,2 s", 1200.0f},
+        {e.boutonCoupeBas.get(), "coupeBas", 150.0f, "150 Hz", "300", 300.0f},
+        {e.boutonCoupeBas.get(), "coupeBas", 1500.0f, "1,50 kHz", "1,8", 1800.0f},
+        {e.boutonCoupeBas.get(), "coupeBas", 1500.0f, "1,50 kHz", "450 Hz", 450.0f},
+        {e.boutonSortie.get(), "sortie", 0.0f, "0,0 dB", "−6", -6.0f},
+        {e.boutonMix.get(), "mix", 25.0f, "25 %", "40", 40.0f},
+    };
+    for (const auto& c : cas)
+    {
+        hote.regler(c.id, c.avant);
+        c.bouton->ouvrirSaisie();
+        ASSERT_NE(c.bouton->champ, nullptr) << c.id;
+        EXPECT_EQ(c.bouton->champ->getText(), u(c.montre));
+        taper(*c.bouton->champ, u(c.texte));
+        EXPECT_NEAR(valeur(c.id), c.attendu, 1e-3f) << c.montre << ", then \"" << c.texte << "\"";
+    }
+}
+
+TEST_F(Saisie, HorsPlageLimiteEtLeDitDansLeChamp)
+{
+    auto& e = *editeur;
+    hote.regler("sync", 0.0f);
+    Gestes gestes(processeur);
+    struct Cas
+    {
+        DelaiEditor::Bouton* bouton;
+        const char* id;
+        int index;
+        const char* texte;
+        float attendu;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {e.boutonCoupeHaut.get(), "coupeHaut", idx::coupeHaut, "25 kHz", 20000.0f, "max 20 kHz"},
+        {e.boutonCoupeHaut.get(), "coupeHaut", idx::coupeHaut, "500 Hz", 1000.0f, "min 1 kHz"},
+        {e.boutonCoupeBas.get(), "coupeBas", idx::coupeBas, "5", 20.0f, "min 20 Hz"},
+        {e.boutonCoupeBas.get(), "coupeBas", idx::coupeBas, "3 kHz", 2000.0f, "max 2 kHz"},
+        {e.boutonTemps.get(), "temps", idx::temps, "5 s", 2000.0f, "max 2 s"},
+        {e.boutonTemps.get(), "temps", idx::temps, "1 ms", 3.0f, "min 3 ms"},
+        {e.boutonFeedback.get(), "feedback", idx::feedback, "250", 110.0f, "max 110 %"},
+        {e.boutonMix.get(), "mix", idx::mix, "-5", 0.0f, "min 0 %"},
+        {e.boutonSortie.get(), "sortie", idx::sortie, "−20", -12.0f, "min −12 dB"},
+        {e.boutonSortie.get(), "sortie", idx::sortie, "+13 dB", 12.0f, "max +12 dB"},
+    };
+    for (const auto& c : cas)
+    {
+        c.bouton->ouvrirSaisie();
+        ASSERT_NE(c.bouton->champ, nullptr) << c.texte;
+        gestes.vider();
+        taper(*c.bouton->champ, u(c.texte));
+        EXPECT_NEAR(valeur(c.id), c.attendu, 1e-3f) << c.texte;
+        EXPECT_EQ(gestes.de(c.index), "bve") << c.texte << ": " << gestes.tout();
+        ASSERT_NE(c.bouton->champ, nullptr) << c.texte;
+        EXPECT_TRUE(c.bouton->champ->isVisible()) << c.texte << ": the field stays to say it";
+        EXPECT_EQ(c.bouton->champ->getText(), u(c.message)) << c.texte;
+    }
+
+    // Typing over the message is a new entry.
+    auto& b = *e.boutonSortie;
+    b.champ->insertTextAtCaret("-3");
+    b.champ->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    EXPECT_FLOAT_EQ(valeur("sortie"), -3.0f);
+    EXPECT_TRUE(b.champ == nullptr || !b.champ->isVisible());
+
+    // Left alone, the message goes by itself after a few seconds.
+    auto& haut = *e.boutonCoupeHaut;
+    haut.ouvrirSaisie();
+    taper(*haut.champ, "30k");
+    ASSERT_TRUE(haut.champ != nullptr && haut.champ->isVisible());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ChampSaisie::DUREE_MESSAGE_MS + 500);
+    EXPECT_TRUE(haut.champ == nullptr || !haut.champ->isVisible());
+    EXPECT_FLOAT_EQ(valeur("coupeHaut"), 20000.0f);
+}
+
+TEST_F(Saisie, QuitterLeChampAppliqueUneSaisieLisibleEchapLAnnule)
+{
+    auto& b = *editeur->boutonCoupeBas;
+    Gestes gestes(processeur);
+    enum class Sortie
+    {
+        focus, // a click elsewhere, another window
+        echap
+    };
+    struct Cas
+    {
+        const char* texte;
+        Sortie sortie;
+        float attendu;
+        const char* reste; // what the field shows afterwards; null: closed
+    };
+    const Cas cas[] = {
+        {"450 Hz", Sortie::focus, 450.0f, nullptr}, {"600", Sortie::echap, 450.0f, nullptr},
+        {"abc", Sortie::focus, 450.0f, nullptr},    {"", Sortie::focus, 450.0f, nullptr},
+        {"1,2k", Sortie::focus, 1200.0f, nullptr},  {"5 Hz", Sortie::focus, 20.0f, "min 20 Hz"},
+    };
+    for (const auto& c : cas)
+    {
+        b.ouvrirSaisie();
+        ASSERT_NE(b.champ, nullptr);
+        b.champ->setText(u(c.texte), true);
+        if (c.sortie == Sortie::focus)
+            b.champ->focusLost(juce::Component::focusChangedByMouseClick);
+        else
+            b.champ->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        EXPECT_FLOAT_EQ(valeur("coupeBas"), c.attendu) << c.texte;
+        if (c.reste == nullptr)
+            EXPECT_TRUE(b.champ == nullptr || !b.champ->isVisible()) << c.texte << ": field closed";
+        else
+        {
+            ASSERT_TRUE(b.champ != nullptr && b.champ->isVisible()) << c.texte;
+            EXPECT_EQ(b.champ->getText(), u(c.reste));
+        }
     }
 }
 

@@ -126,6 +126,32 @@ TEST_P(Chargement, TextesDesValeurs)
     }
 }
 
+TEST(ChargementVst3, LEditeurGeneriqueDuHoteLitLesSaisiesFrancaises)
+{
+    // A VST3 host's generic editor hands the typed text to the plug-in through the wrapper's
+    // parameter (getParamValueByString) and shows the plug-in's text of the value it gets back.
+    // A bare number is in the unit of that text (Hz for High Cut); an unreadable text changes
+    // nothing. Rows run in order.
+    auto inst = hotes::charger(Format::vst3);
+    ASSERT_NE(inst.plugin, nullptr);
+    struct Cas
+    {
+        const char* nom;
+        const char* entree;
+        const char* texte;
+    };
+    const Cas cas[] = {{"High Cut", "12,5 kHz", "12500"}, {"High Cut", "9000", "9000"},
+                       {"High Cut", "12k", "12000"},      {"Time", "1,2 s", "1200"},
+                       {"Time", "12,5", "12.5"},          {"Output", "−6 dB", "-6.0"},
+                       {"Output", "abc", "-6.0"},         {"Output", "‐4,5", "-4.5"},
+                       {"Feedback", "45 %", "45"},        {"Note", "8", "1/8"}};
+    for (const auto& c : cas)
+    {
+        inst.poserTexte(c.nom, juce::String::fromUTF8(c.entree));
+        EXPECT_EQ(inst.texte(c.nom), juce::String(c.texte)) << c.nom << " set from \"" << c.entree << "\"";
+    }
+}
+
 TEST(ChargementVst3, DureeDeTraineALaValeurParDefaut)
 {
     // 1/4 at 120 BPM = 0.5 s, feedback 35 % (-9.12 dB a pass): 8 audible passes, + 0.1 s.
