@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 namespace
@@ -37,11 +38,11 @@ Zones zones(const std::vector<juce::Rectangle<int>>& liste)
 }
 std::string texte(const Zones& z)
 {
-    std::string s;
+    // A stream rather than chained std::string sums: GCC 12 warns wrongly (-Wrestrict) about those.
+    std::ostringstream s;
     for (const auto& [x, y, w, h] : z)
-        s += "(" + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "×" +
-             std::to_string(h) + ") ";
-    return s.empty() ? "nothing" : s;
+        s << "(" << x << "," << y << " " << w << "×" << h << ") ";
+    return z.empty() ? "nothing" : s.str();
 }
 
 // Largest channel difference over two pictures of the same size, and how many pixels differ.
