@@ -75,8 +75,10 @@ DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce
     curseur.setVelocityModeParameters(1.0, 1, 0.0, false);
     curseur.onValueChange = [this] { repaint(); };
     curseur.auClicSaisie = [this] { ouvrirSaisie(); };
-    // The knob is the control for the keyboard and screen readers; the slider only takes the mouse.
+    // The knob is the control for the keyboard and screen readers; the slider only takes the mouse,
+    // and a click on it does not hand the keyboard to the knob either.
     curseur.setWantsKeyboardFocus(false);
+    curseur.setMouseClickGrabsKeyboardFocus(false);
     curseur.setAccessible(false);
     addAndMakeVisible(curseur);
 
@@ -84,7 +86,7 @@ DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce
         attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, idParametre,
                                                                                          curseur);
 
-    setWantsKeyboardFocus(true);
+    clavierParTabSeulement(*this);
     setTitle(libelle);
 
     // Only the slider's square changes the value; the rest of the knob takes the pointer too (and
@@ -416,6 +418,10 @@ void DelaiEditor::Bouton::mouseWheelMove(const juce::MouseEvent& e, const juce::
 void DelaiEditor::Bouton::ouvrirSaisie()
 {
     if (!genreSaisie || !isEnabled()) return;
+    // Where the keyboard goes back when the field closes (kept when a field replaces a field).
+    if (auto* avant = juce::Component::getCurrentlyFocusedComponent();
+        champ == nullptr || avant != champ.get())
+        clavierAvantSaisie = avant;
     const Palette& p = *paletteActuelle;
     const auto& gb = gabarit(gros);
     champ = std::make_unique<ChampSaisie>();
@@ -482,14 +488,23 @@ void DelaiEditor::Bouton::fermerSaisie()
 {
     if (champ == nullptr || !champ->isVisible()) return;
     const bool avaitFocus = champ->hasKeyboardFocus(true);
-    champ->setVisible(false);
-    if (avaitFocus) grabKeyboardFocus(); // back to the knob, as after any key
+    champ->setVisible(false); // the framework hands the keyboard to the knob
+    if (avaitFocus) rendreClavier();
     // The field is deleted later: this may run inside one of its own callbacks.
     juce::MessageManager::callAsync(
         [moi = juce::Component::SafePointer<Bouton>(this)]
         {
             if (moi != nullptr && moi->champ != nullptr && !moi->champ->isVisible()) moi->champ.reset();
         });
+}
+
+void DelaiEditor::Bouton::rendreClavier()
+{
+    auto* avant = clavierAvantSaisie.getComponent();
+    if (avant != nullptr && avant != champ.get() && avant->isShowing())
+        avant->grabKeyboardFocus();
+    else if (auto* c = juce::Component::getCurrentlyFocusedComponent(); c == this || isParentOf(c))
+        c->giveAwayKeyboardFocus();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> DelaiEditor::Bouton::createAccessibilityHandler()

@@ -116,6 +116,9 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     void ouvrirSaisie();
     bool validerSaisie(const juce::String& texte); // true when read and applied
     void fermerSaisie();
+    // Gives the keyboard back to what had it before the field opened (the knob after Enter, the
+    // editor or nothing after a Ctrl-click: a click never leaves the keyboard with a control).
+    void rendreClavier();
 
     // Angle (radians, 0 up, clockwise) of the pointer for the current value, and of the arc's origin
     // (the value 0 on a bipolar range, else the start of the arc).
@@ -143,6 +146,7 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     std::optional<saisie::Genre> genreSaisie;              // how a typed value reads; none: no typed entry
     juce::RangedAudioParameter* parametreRythme = nullptr; // set by "1/8 pointé" on the note knob
     std::unique_ptr<ChampSaisie> champ;                    // the typed entry while open
+    juce::Component::SafePointer<juce::Component> clavierAvantSaisie; // what had the keyboard then
     AnneauFocus anneau;
 
   private:

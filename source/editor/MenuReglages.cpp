@@ -19,7 +19,7 @@ DelaiEditor::MenuReglages::MenuReglages(DelaiProcessor& processeur_, std::functi
     : processeur(processeur_), auMessage(std::move(auMessage_))
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(true);
+    clavierParTabSeulement(*this);
     setTitle(juce::String::fromUTF8(TITRE));
     majEtat();
 }

@@ -4,6 +4,7 @@
 #include "Auto.h"
 #include "Bouton.h"
 #include "BoutonAuto.h"
+#include "ChampSaisie.h"
 #include "Decor.h"
 #include "Ecran.h"
 #include "Interrupteur.h"
@@ -171,6 +172,7 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
         // opening: hosts keep the keyboard for themselves until the user clicks in), so that the next
         // Tab starts at the first control, Shift-Tab at the last.
         setWantsKeyboardFocus(true);
+        addMouseListener(&sortieDeSaisie, true);
     }
 
     // Screen readers: each control's description and help are its help text (the knobs do it
@@ -209,6 +211,7 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
 DelaiEditor::~DelaiEditor()
 {
     minuterie.stopTimer();
+    removeMouseListener(&sortieDeSaisie);
     setLookAndFeel(nullptr);
 }
 
@@ -368,6 +371,17 @@ bool DelaiEditor::keyPressed(const juce::KeyPress& touche)
     // Reached with the keyboard: its focus ring shows, as for any other Tab.
     cible->focusGained(juce::Component::focusChangedByTabKey);
     return true;
+}
+
+void DelaiEditor::SortieDeSaisie::mouseDown(const juce::MouseEvent& e)
+{
+    auto* champ = dynamic_cast<ChampSaisie*>(juce::Component::getCurrentlyFocusedComponent());
+    if (champ == nullptr || e.eventComponent == champ || champ->isParentOf(e.eventComponent)) return;
+    auto* bouton = dynamic_cast<Bouton*>(champ->getParentComponent());
+    if (bouton == nullptr) return;
+    // A Ctrl-click (Cmd-click) on the field's own knob has just opened this field: it stays.
+    if (e.mods.isCommandDown() && bouton->isParentOf(e.eventComponent)) return;
+    bouton->rendreClavier();
 }
 
 void DelaiEditor::repeindrePied()

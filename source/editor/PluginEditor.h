@@ -110,6 +110,15 @@ class DelaiEditor : public juce::AudioProcessorEditor
 
     std::unique_ptr<korvane::decor::Fond> fondDecor;
 
+    // A click never gives a control the keyboard, so it no longer takes the keyboard from a knob's
+    // typed entry either: a click anywhere else in the editor takes it from the field, which then
+    // closes as it does whenever the user leaves it.
+    struct SortieDeSaisie : juce::MouseListener
+    {
+        void mouseDown(const juce::MouseEvent& e) override;
+    };
+    SortieDeSaisie sortieDeSaisie;
+
     float zoom = 1.0f;        // the zoom in force (Zoom.h)
     float echelleHote = 1.0f; // the host's display scale
 
