@@ -22,6 +22,19 @@ DelaiEditor::MenuReglages::MenuReglages(DelaiProcessor& processeur_, std::functi
     clavierParTabSeulement(*this);
     setTitle(juce::String::fromUTF8(TITRE));
     majEtat();
+    demander =
+        [this](const juce::String& question, const juce::String& action, std::function<void(bool)> suite)
+    {
+        // Over the editor, in its colours; Return answers the action, Escape « Annuler ».
+        juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                         .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                                         .withTitle(juce::String::fromUTF8("Enregistrer le réglage"))
+                                         .withMessage(question)
+                                         .withButton(action)
+                                         .withButton("Annuler")
+                                         .withAssociatedComponent(this),
+                                     [suite = std::move(suite)](int bouton) { suite(bouton == 1); });
+    };
 }
 
 DelaiEditor::MenuReglages::~MenuReglages()
@@ -176,11 +189,35 @@ void DelaiEditor::MenuReglages::lancerEnregistrement()
                           [moi](const juce::FileChooser& d)
                           {
                               if (moi == nullptr) return;
-                              auto f = d.getResult();
-                              if (f == juce::File()) return;
-                              if (!f.hasFileExtension(pr::EXTENSION)) f = f.withFileExtension(pr::EXTENSION);
-                              moi->enregistrer(f);
+                              if (const auto f = d.getResult(); f != juce::File()) moi->enregistrerChoisi(f);
                           });
+}
+
+juce::File DelaiEditor::MenuReglages::avecExtension(const juce::File& choisi)
+{
+    // Typed with our extension (in any case): that name, with the extension as we write it.
+    if (choisi.hasFileExtension(pr::EXTENSION)) return choisi.withFileExtension(pr::EXTENSION);
+    // Otherwise the whole name is the preset's, dots included ("Voix 2.0" is not "Voix 2").
+    return choisi.getSiblingFile(choisi.getFileName() + pr::EXTENSION);
+}
+
+void DelaiEditor::MenuReglages::enregistrerChoisi(const juce::File& choisi)
+{
+    const auto f = avecExtension(choisi);
+    // The dialog asked before replacing the file it showed; one it did not show (the extension
+    // added here) is asked about here.
+    if (f == choisi || !f.exists() || !demander)
+    {
+        enregistrer(f);
+        return;
+    }
+    const auto question = juce::String::fromUTF8("Le réglage « ") + f.getFileNameWithoutExtension() +
+                          juce::String::fromUTF8(" » existe déjà. Le remplacer ?");
+    demander(question, "Remplacer",
+             [moi = juce::Component::SafePointer<MenuReglages>(this), f](bool oui)
+             {
+                 if (oui && moi != nullptr) moi->enregistrer(f);
+             });
 }
 
 void DelaiEditor::MenuReglages::lancerOuverture()

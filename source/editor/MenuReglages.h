@@ -54,6 +54,18 @@ class DelaiEditor::MenuReglages : public juce::Component,
     bool ouvrir(const juce::File& fichier);
     // Saves the current settings as a preset file and makes it the current preset.
     bool enregistrer(const juce::File& fichier);
+    // What "Enregistrer le réglage…" does with the file the save dialog returned (the name as the
+    // user typed it).
+    void enregistrerChoisi(const juce::File& choisi);
+    // The preset file for a name the save dialog returned: ".vastelo" appended to the whole name
+    // ("Voix 2.0" gives "Voix 2.0.vastelo"); a name typed with that extension in another case gets
+    // it as we write it.
+    static juce::File avecExtension(const juce::File& choisi);
+    // Asks the user to confirm (a French question, the action's button and « Annuler ») and calls
+    // `suite` with the answer: an alert window over the editor; tests answer it themselves.
+    std::function<void(const juce::String& question, const juce::String& action,
+                       std::function<void(bool)> suite)>
+        demander;
 
     // Refreshes the shown name and "(modifié)" from the processor; repaints when they changed.
     void majEtat();

@@ -195,6 +195,64 @@ TEST_F(Reglages, AllerRetourDUnReglageUtilisateur)
     EXPECT_TRUE(menu().message.isEmpty());
 }
 
+TEST_F(Reglages, EnregistrerAjouteLExtensionEtDemandeAvantDeRemplacer)
+{
+    // What the save dialog returns is the name as typed; the dialog itself asked about that very
+    // name when it exists.
+    struct Cas
+    {
+        const char* tape;
+        const char* ecrit; // the file written
+        bool demande;      // whether the user is asked (and answers « Remplacer »)
+    };
+    const Cas cas[] = {
+        {"Voix 2", "Voix 2.vastelo", true},
+        {"Voix 2.0", "Voix 2.0.vastelo", false},
+        {"Voix 2.vastelo", "Voix 2.vastelo", false},
+        {"Voix 2.VASTELO", "Voix 2.vastelo", true},
+        {"Nouvelle voix", "Nouvelle voix.vastelo", false},
+        {"Voix.xml", "Voix.xml.vastelo", false},
+    };
+    juce::StringArray questions;
+    bool reponse = true;
+    menu().demander =
+        [&](const juce::String& question, const juce::String& action, std::function<void(bool)> suite)
+    {
+        questions.add(question + " [" + action + "]");
+        suite(reponse);
+    };
+    const auto ancien = juce::String::fromUTF8("pas encore remplacé");
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(c.tape);
+        dossier.deleteRecursively();
+        dossier.createDirectory();
+        for (const char* nom : {"Voix 2.vastelo", "Voix.vastelo"})
+            dossier.getChildFile(nom).replaceWithText(ancien);
+        questions.clear();
+        menu().enregistrerChoisi(dossier.getChildFile(c.tape));
+
+        juce::StringArray ecrits;
+        for (const auto& f : dossier.findChildFiles(juce::File::findFiles, false))
+            if (f.loadFileAsString() != ancien) ecrits.add(f.getFileName());
+        EXPECT_EQ(ecrits.joinIntoString(" | "), c.ecrit);
+        EXPECT_EQ(menu().libelle, juce::File(c.ecrit).getFileNameWithoutExtension());
+        EXPECT_EQ(questions.size(), c.demande ? 1 : 0) << questions.joinIntoString(" | ");
+        if (c.demande)
+        {
+            EXPECT_EQ(questions[0], juce::String::fromUTF8(
+                                        "Le réglage « Voix 2 » existe déjà. Le remplacer ? [Remplacer]"));
+        }
+    }
+
+    // « Annuler »: nothing written, and the preset shown stays what it was.
+    reponse = false;
+    menu().choisir(idUsine("Bande usée"));
+    menu().enregistrerChoisi(dossier.getChildFile("Voix 2"));
+    EXPECT_EQ(dossier.getChildFile("Voix 2.vastelo").loadFileAsString(), ancien);
+    EXPECT_EQ(menu().libelle, juce::String::fromUTF8("Bande usée"));
+}
+
 TEST_F(Reglages, UnFichierRefuseNeChangeRienEtLeDitEnBas)
 {
     menu().choisir(idUsine("Ballade à la blanche"));
