@@ -25,21 +25,19 @@ DelaiEditor::MenuReglages::MenuReglages(DelaiProcessor& processeur_, std::functi
     demander =
         [this](const juce::String& question, const juce::String& action, std::function<void(bool)> suite)
     {
-        // Over the editor, in its colours; Return answers the action, Escape « Annuler ».
-        juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                         .withIconType(juce::MessageBoxIconType::QuestionIcon)
-                                         .withTitle(juce::String::fromUTF8("Enregistrer le réglage"))
-                                         .withMessage(question)
-                                         .withButton(action)
-                                         .withButton("Annuler")
-                                         .withAssociatedComponent(this),
-                                     [suite = std::move(suite)](int bouton) { suite(bouton == 1); });
+        // Where the save dialog was, in its look.
+        if (dialogue == nullptr)
+            dialogue = std::make_unique<DialogueFichier>(
+                DialogueFichier::Mode::enregistrer, juce::String::fromUTF8("Enregistrer le réglage"), dossier,
+                juce::String(), fenetreDesDialogues(), chooserDuBureau);
+        dialogue->demander(question, action, std::move(suite));
     };
 }
 
 DelaiEditor::MenuReglages::~MenuReglages()
 {
     stopTimer();
+    dialogue.reset(); // before the editor it may be open in
 }
 
 void DelaiEditor::MenuReglages::majEtat()
@@ -180,17 +178,15 @@ void DelaiEditor::MenuReglages::lancerEnregistrement()
     dossier.createDirectory();
     const auto& courant = processeur.presetCourant;
     const auto nom = courant.present ? courant.nom : juce::String::fromUTF8("Mon réglage");
-    dialogue = std::make_unique<juce::FileChooser>(juce::String::fromUTF8("Enregistrer le réglage"),
-                                                   dossier.getChildFile(pr::nomFichier(nom) + pr::EXTENSION),
-                                                   juce::String("*") + pr::EXTENSION);
-    juce::Component::SafePointer<MenuReglages> moi(this);
-    dialogue->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                              juce::FileBrowserComponent::warnAboutOverwriting,
-                          [moi](const juce::FileChooser& d)
-                          {
-                              if (moi == nullptr) return;
-                              if (const auto f = d.getResult(); f != juce::File()) moi->enregistrerChoisi(f);
-                          });
+    dialogue = std::make_unique<DialogueFichier>(
+        DialogueFichier::Mode::enregistrer, juce::String::fromUTF8("Enregistrer le réglage"),
+        dossier.getChildFile(pr::nomFichier(nom) + pr::EXTENSION), juce::String("*") + pr::EXTENSION,
+        fenetreDesDialogues(), chooserDuBureau);
+    dialogue->lancer(
+        [moi = juce::Component::SafePointer<MenuReglages>(this)](const juce::File& f, bool demande)
+        {
+            if (moi != nullptr) moi->enregistrerChoisi(f, demande);
+        });
 }
 
 juce::File DelaiEditor::MenuReglages::avecExtension(const juce::File& choisi)
@@ -201,12 +197,12 @@ juce::File DelaiEditor::MenuReglages::avecExtension(const juce::File& choisi)
     return choisi.getSiblingFile(choisi.getFileName() + pr::EXTENSION);
 }
 
-void DelaiEditor::MenuReglages::enregistrerChoisi(const juce::File& choisi)
+void DelaiEditor::MenuReglages::enregistrerChoisi(const juce::File& choisi, bool remplacementDemande)
 {
     const auto f = avecExtension(choisi);
-    // The dialog asked before replacing the file it showed; one it did not show (the extension
-    // added here) is asked about here.
-    if (f == choisi || !f.exists() || !demander)
+    // Asked here unless the dialog already asked about this very file (not about the name before
+    // the extension was added).
+    if ((remplacementDemande && f == choisi) || !f.exists() || !demander)
     {
         enregistrer(f);
         return;
@@ -222,16 +218,22 @@ void DelaiEditor::MenuReglages::enregistrerChoisi(const juce::File& choisi)
 
 void DelaiEditor::MenuReglages::lancerOuverture()
 {
-    dialogue = std::make_unique<juce::FileChooser>(juce::String::fromUTF8("Ouvrir un réglage"),
-                                                   dossier.exists() ? dossier : juce::File(),
-                                                   juce::String("*") + pr::EXTENSION + ";*.xml");
-    juce::Component::SafePointer<MenuReglages> moi(this);
-    dialogue->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [moi](const juce::FileChooser& d)
-                          {
-                              if (moi == nullptr) return;
-                              if (const auto f = d.getResult(); f != juce::File()) moi->ouvrir(f);
-                          });
+    dialogue = std::make_unique<DialogueFichier>(
+        DialogueFichier::Mode::ouvrir, juce::String::fromUTF8("Ouvrir un réglage"),
+        dossier.exists() ? dossier : juce::File(), juce::String("*") + pr::EXTENSION + ";*.xml",
+        fenetreDesDialogues(), chooserDuBureau);
+    dialogue->lancer(
+        [moi = juce::Component::SafePointer<MenuReglages>(this)](const juce::File& f, bool)
+        {
+            if (moi != nullptr) moi->ouvrir(f);
+        });
+}
+
+juce::Component& DelaiEditor::MenuReglages::fenetreDesDialogues()
+{
+    // The editor, whose whole window the framework's browser is centred in.
+    if (auto* editeur = findParentComponentOfClass<DelaiEditor>()) return *editeur;
+    return *this;
 }
 
 void DelaiEditor::MenuReglages::mouseEnter(const juce::MouseEvent&)

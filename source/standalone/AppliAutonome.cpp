@@ -20,6 +20,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "PeripheriqueDepart.h"
+#include "TextesDialogues.h"
 #include "TextesFrancais.h"
 
 #include <csignal>
@@ -62,6 +63,9 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
     void initialise(const juce::String&) override
     {
         installerTraductions();
+        // The framework's look, with the file dialogs' sizes and dates in French ("Enregistrer
+        // l'état actuel…").
+        juce::LookAndFeel::setDefaultLookAndFeel(&apparence);
 
         // After the framework's own SIGINT handler (installed with the message loop), which only
         // stops the loop and would skip saving the plug-in's state.
@@ -91,6 +95,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         // The window saves its position, the holder its audio setup, as they go.
         fenetre = nullptr;
         proprietes.saveIfNeeded();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     void systemRequestedQuit() override
@@ -127,6 +132,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         systemRequestedQuit();
     }
 
+    dialogues::LignesFrancaises<juce::LookAndFeel_V4> apparence; // outlives the windows
     juce::ApplicationProperties proprietes;
     std::unique_ptr<juce::StandaloneFilterWindow> fenetre;
 };

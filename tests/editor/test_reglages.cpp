@@ -197,21 +197,24 @@ TEST_F(Reglages, AllerRetourDUnReglageUtilisateur)
 
 TEST_F(Reglages, EnregistrerAjouteLExtensionEtDemandeAvantDeRemplacer)
 {
-    // What the save dialog returns is the name as typed; the dialog itself asked about that very
-    // name when it exists.
+    // What the save dialog returns is the name as typed. The desktop's choosers ask before replacing
+    // the very file they return; the framework's browser leaves that to the editor.
     struct Cas
     {
         const char* tape;
-        const char* ecrit; // the file written
-        bool demande;      // whether the user is asked (and answers « Remplacer »)
+        bool dialogueADemande; // the dialog asked about the name as typed, if it existed
+        const char* ecrit;     // the file written
+        bool demande;          // whether the editor asks (and the user answers « Remplacer »)
     };
     const Cas cas[] = {
-        {"Voix 2", "Voix 2.vastelo", true},
-        {"Voix 2.0", "Voix 2.0.vastelo", false},
-        {"Voix 2.vastelo", "Voix 2.vastelo", false},
-        {"Voix 2.VASTELO", "Voix 2.vastelo", true},
-        {"Nouvelle voix", "Nouvelle voix.vastelo", false},
-        {"Voix.xml", "Voix.xml.vastelo", false},
+        {"Voix 2", true, "Voix 2.vastelo", true},
+        {"Voix 2.0", true, "Voix 2.0.vastelo", false},
+        {"Voix 2.vastelo", true, "Voix 2.vastelo", false},
+        {"Voix 2.vastelo", false, "Voix 2.vastelo", true},
+        {"Voix 2.VASTELO", true, "Voix 2.vastelo", true},
+        {"Voix", false, "Voix.vastelo", true},
+        {"Nouvelle voix", false, "Nouvelle voix.vastelo", false},
+        {"Voix.xml", false, "Voix.xml.vastelo", false},
     };
     juce::StringArray questions;
     bool reponse = true;
@@ -224,13 +227,14 @@ TEST_F(Reglages, EnregistrerAjouteLExtensionEtDemandeAvantDeRemplacer)
     const auto ancien = juce::String::fromUTF8("pas encore remplacé");
     for (const auto& c : cas)
     {
-        SCOPED_TRACE(c.tape);
+        SCOPED_TRACE(juce::String(c.tape) +
+                     (c.dialogueADemande ? " (desktop chooser)" : " (framework browser)"));
         dossier.deleteRecursively();
         dossier.createDirectory();
         for (const char* nom : {"Voix 2.vastelo", "Voix.vastelo"})
             dossier.getChildFile(nom).replaceWithText(ancien);
         questions.clear();
-        menu().enregistrerChoisi(dossier.getChildFile(c.tape));
+        menu().enregistrerChoisi(dossier.getChildFile(c.tape), c.dialogueADemande);
 
         juce::StringArray ecrits;
         for (const auto& f : dossier.findChildFiles(juce::File::findFiles, false))
@@ -240,15 +244,16 @@ TEST_F(Reglages, EnregistrerAjouteLExtensionEtDemandeAvantDeRemplacer)
         EXPECT_EQ(questions.size(), c.demande ? 1 : 0) << questions.joinIntoString(" | ");
         if (c.demande)
         {
-            EXPECT_EQ(questions[0], juce::String::fromUTF8(
-                                        "Le réglage « Voix 2 » existe déjà. Le remplacer ? [Remplacer]"));
+            EXPECT_EQ(questions[0], juce::String::fromUTF8("Le réglage « ") +
+                                        juce::File(c.ecrit).getFileNameWithoutExtension() +
+                                        juce::String::fromUTF8(" » existe déjà. Le remplacer ? [Remplacer]"));
         }
     }
 
     // « Annuler »: nothing written, and the preset shown stays what it was.
     reponse = false;
     menu().choisir(idUsine("Bande usée"));
-    menu().enregistrerChoisi(dossier.getChildFile("Voix 2"));
+    menu().enregistrerChoisi(dossier.getChildFile("Voix 2"), true);
     EXPECT_EQ(dossier.getChildFile("Voix 2.vastelo").loadFileAsString(), ancien);
     EXPECT_EQ(menu().libelle, juce::String::fromUTF8("Bande usée"));
 }
