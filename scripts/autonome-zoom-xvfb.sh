@@ -4,7 +4,9 @@
 # - a click on the editor's background, then Tab: the focus ring is on the preset menu (the first
 #   control), nowhere before the click;
 # - a right-click on the background, "150 %" in the menu: the grown window is drawn all over, not
-#   only over its old size.
+#   only over its old size;
+# - that zoom is remembered: started again without its own settings, the application's window
+#   opens at 150 %.
 # Usage: autonome-zoom-xvfb.sh <path to the Standalone executable> <output folder>
 set -euo pipefail
 
@@ -91,3 +93,25 @@ noir=$(convert "$SORTIE/zoom150.png" -crop "${l}x${h}+${x0}+$((Y + 40))" +repage
 echo "blank share right of the old width: $noir ($SORTIE/zoom150.png)"
 awk -v n="$noir" 'BEGIN { exit !(n < 0.01) }' || { echo "the grown part of the window was not drawn"; exit 1; }
 kill -0 "${pids[1]}" || { echo "the application has quit"; exit 1; }
+
+# The zoom chosen is remembered for new instances, in the Vastelo user data folder; the instance's
+# own state (kept by the application in its settings file) is not needed for it. Quit, forget the
+# application's settings, start again: the window opens at 150 %.
+retenu="$HOME/.config/Korvane/Vastelo/Editeur.xml"
+grep -q 'zoom="1.5"' "$retenu" || { echo "the zoom chosen was not remembered in $retenu"; exit 1; }
+kill "${pids[1]}"
+timeout 10 tail --pid="${pids[1]}" -f /dev/null || { echo "the application did not quit"; exit 1; }
+rm -f "$HOME/.config/Vastelo.settings"
+"$APPLI" > "$SORTIE/appli-2.log" 2>&1 &
+pids+=($!)
+fenetre=
+for _ in $(seq 40); do
+    sleep 0.5
+    fenetre=$(xdotool search --name '^Vastelo$' 2> /dev/null | head -1) && [ -n "$fenetre" ] && break
+done
+[ -n "$fenetre" ] || { echo "no window on the second start"; exit 1; }
+sleep 2
+import -window root "$SORTIE/nouvelle-instance.png"
+eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+echo "a new instance opens at $WIDTH × $HEIGHT ($SORTIE/nouvelle-instance.png)"
+[ "$WIDTH" -gt "$largeurAvant" ] || { echo "the new instance did not open at the zoom last chosen"; exit 1; }

@@ -29,8 +29,9 @@ paquets=(
   clang libclang-rt-14-dev
   # windows under a virtual display, speech for the example voice, picture tools
   xvfb xauth espeak-ng imagemagick python3-numpy python3-pil python3-fonttools
-  # real pointer events in the standalone's window (zoom test)
-  xdotool
+  # real pointer events in the standalone's window (zoom, keyboard and file dialog tests), and the
+  # list of its windows (xwininfo: a dialog that opens a window of its own)
+  xdotool x11-utils
 )
 
 manquants=()

@@ -29,3 +29,9 @@ void AnneauFocus::dessiner(juce::Graphics& g, juce::Rectangle<float> zone, float
     g.setColour(p.accent.withAlpha(0.85f));
     g.drawRoundedRectangle(zone.reduced(1.0f), rayon, 2.0f);
 }
+
+void clavierParTabSeulement(juce::Component& c)
+{
+    c.setWantsKeyboardFocus(true);
+    c.setMouseClickGrabsKeyboardFocus(false);
+}

@@ -23,3 +23,8 @@ class AnneauFocus
   private:
     bool montre = false;
 };
+
+// Makes `c` a stop of the editor's Tab order that a mouse click never focuses. A control with the
+// keyboard takes the host's keys (Space for its transport, Return, Delete, End, the arrows…): only a
+// user who reached it with Tab means to give them to it. A click leaves the keyboard where it was.
+void clavierParTabSeulement(juce::Component& c);

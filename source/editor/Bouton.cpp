@@ -77,8 +77,10 @@ DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce
     curseur.setVelocityModeParameters(1.0, 1, 0.0, false);
     curseur.onValueChange = [this] { repaint(); };
     curseur.auClicSaisie = [this] { ouvrirSaisie(); };
-    // The knob is the control for the keyboard and screen readers; the slider only takes the mouse.
+    // The knob is the control for the keyboard and screen readers; the slider only takes the mouse,
+    // and a click on it does not hand the keyboard to the knob either.
     curseur.setWantsKeyboardFocus(false);
+    curseur.setMouseClickGrabsKeyboardFocus(false);
     curseur.setAccessible(false);
     addAndMakeVisible(curseur);
 
@@ -86,7 +88,7 @@ DelaiEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce
         attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, idParametre,
                                                                                          curseur);
 
-    setWantsKeyboardFocus(true);
+    clavierParTabSeulement(*this);
     setTitle(libelle);
 
     // Only the slider's square changes the value; the rest of the knob takes the pointer too (and

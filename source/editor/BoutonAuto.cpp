@@ -24,7 +24,7 @@ float fraction(int ecrits, int capacite) noexcept
 DelaiEditor::BoutonAuto::BoutonAuto(DelaiProcessor& processeur_) : processeur(processeur_)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(true);
+    clavierParTabSeulement(*this);
     setTitle("Auto");
 }
 

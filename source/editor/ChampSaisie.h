@@ -7,8 +7,9 @@
 
 // The field a value is typed into over a knob: the framework's text field, with its context menu
 // (cut, copy, paste…) in French like the rest of the editor. The framework writes that menu in
-// English, and a plug-in must not change the framework's global translations (the host's process
-// is not ours).
+// English; the field gives its items their French texts itself, so it works whatever translation
+// table is in force (the file dialogs install one, in the plug-in's own copy of the framework:
+// TextesDialogues.h).
 //
 // Besides the text a user types, it says two things: a refused entry keeps the typed text, all
 // selected, with the reason in a note beside the field (and as its tooltip) until the text changes;

@@ -20,7 +20,7 @@ DelaiEditor::Interrupteur::Interrupteur(juce::RangedAudioParameter& parametre)
 {
     attache.sendInitialUpdate();
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(true);
+    clavierParTabSeulement(*this);
     setTitle("SYNC");
 }
 

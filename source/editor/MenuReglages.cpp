@@ -19,14 +19,25 @@ DelaiEditor::MenuReglages::MenuReglages(DelaiProcessor& processeur_, std::functi
     : processeur(processeur_), auMessage(std::move(auMessage_))
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(true);
+    clavierParTabSeulement(*this);
     setTitle(juce::String::fromUTF8(TITRE));
     majEtat();
+    demander =
+        [this](const juce::String& question, const juce::String& action, std::function<void(bool)> suite)
+    {
+        // Where the save dialog was, in its look.
+        if (dialogue == nullptr)
+            dialogue = std::make_unique<DialogueFichier>(
+                DialogueFichier::Mode::enregistrer, juce::String::fromUTF8("Enregistrer le réglage"), dossier,
+                juce::String(), fenetreDesDialogues(), chooserDuBureau);
+        dialogue->demander(question, action, std::move(suite));
+    };
 }
 
 DelaiEditor::MenuReglages::~MenuReglages()
 {
     stopTimer();
+    dialogue.reset(); // before the editor it may be open in
 }
 
 void DelaiEditor::MenuReglages::majEtat()
@@ -167,34 +178,62 @@ void DelaiEditor::MenuReglages::lancerEnregistrement()
     dossier.createDirectory();
     const auto& courant = processeur.presetCourant;
     const auto nom = courant.present ? courant.nom : juce::String::fromUTF8("Mon réglage");
-    dialogue = std::make_unique<juce::FileChooser>(juce::String::fromUTF8("Enregistrer le réglage"),
-                                                   dossier.getChildFile(pr::nomFichier(nom) + pr::EXTENSION),
-                                                   juce::String("*") + pr::EXTENSION);
-    juce::Component::SafePointer<MenuReglages> moi(this);
-    dialogue->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                              juce::FileBrowserComponent::warnAboutOverwriting,
-                          [moi](const juce::FileChooser& d)
-                          {
-                              if (moi == nullptr) return;
-                              auto f = d.getResult();
-                              if (f == juce::File()) return;
-                              if (!f.hasFileExtension(pr::EXTENSION)) f = f.withFileExtension(pr::EXTENSION);
-                              moi->enregistrer(f);
-                          });
+    dialogue = std::make_unique<DialogueFichier>(
+        DialogueFichier::Mode::enregistrer, juce::String::fromUTF8("Enregistrer le réglage"),
+        dossier.getChildFile(pr::nomFichier(nom) + pr::EXTENSION), juce::String("*") + pr::EXTENSION,
+        fenetreDesDialogues(), chooserDuBureau);
+    dialogue->lancer(
+        [moi = juce::Component::SafePointer<MenuReglages>(this)](const juce::File& f, bool demande)
+        {
+            if (moi != nullptr) moi->enregistrerChoisi(f, demande);
+        });
+}
+
+juce::File DelaiEditor::MenuReglages::avecExtension(const juce::File& choisi)
+{
+    // Typed with our extension (in any case): that name, with the extension as we write it.
+    if (choisi.hasFileExtension(pr::EXTENSION)) return choisi.withFileExtension(pr::EXTENSION);
+    // Otherwise the whole name is the preset's, dots included ("Voix 2.0" is not "Voix 2").
+    return choisi.getSiblingFile(choisi.getFileName() + pr::EXTENSION);
+}
+
+void DelaiEditor::MenuReglages::enregistrerChoisi(const juce::File& choisi, bool remplacementDemande)
+{
+    const auto f = avecExtension(choisi);
+    // Asked here unless the dialog already asked about this very file (not about the name before
+    // the extension was added).
+    if ((remplacementDemande && f == choisi) || !f.exists() || !demander)
+    {
+        enregistrer(f);
+        return;
+    }
+    const auto question = juce::String::fromUTF8("Le réglage « ") + f.getFileNameWithoutExtension() +
+                          juce::String::fromUTF8(" » existe déjà. Le remplacer ?");
+    demander(question, "Remplacer",
+             [moi = juce::Component::SafePointer<MenuReglages>(this), f](bool oui)
+             {
+                 if (oui && moi != nullptr) moi->enregistrer(f);
+             });
 }
 
 void DelaiEditor::MenuReglages::lancerOuverture()
 {
-    dialogue = std::make_unique<juce::FileChooser>(juce::String::fromUTF8("Ouvrir un réglage"),
-                                                   dossier.exists() ? dossier : juce::File(),
-                                                   juce::String("*") + pr::EXTENSION + ";*.xml");
-    juce::Component::SafePointer<MenuReglages> moi(this);
-    dialogue->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [moi](const juce::FileChooser& d)
-                          {
-                              if (moi == nullptr) return;
-                              if (const auto f = d.getResult(); f != juce::File()) moi->ouvrir(f);
-                          });
+    dialogue = std::make_unique<DialogueFichier>(
+        DialogueFichier::Mode::ouvrir, juce::String::fromUTF8("Ouvrir un réglage"),
+        dossier.exists() ? dossier : juce::File(), juce::String("*") + pr::EXTENSION + ";*.xml",
+        fenetreDesDialogues(), chooserDuBureau);
+    dialogue->lancer(
+        [moi = juce::Component::SafePointer<MenuReglages>(this)](const juce::File& f, bool)
+        {
+            if (moi != nullptr) moi->ouvrir(f);
+        });
+}
+
+juce::Component& DelaiEditor::MenuReglages::fenetreDesDialogues()
+{
+    // The editor, whose whole window the framework's browser is centred in.
+    if (auto* editeur = findParentComponentOfClass<DelaiEditor>()) return *editeur;
+    return *this;
 }
 
 void DelaiEditor::MenuReglages::mouseEnter(const juce::MouseEvent&)

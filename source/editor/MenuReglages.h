@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnneauFocus.h"
+#include "DialogueFichier.h"
 #include "PluginEditor.h"
 
 #include "Presets.h"
@@ -54,6 +55,18 @@ class DelaiEditor::MenuReglages : public juce::Component,
     bool ouvrir(const juce::File& fichier);
     // Saves the current settings as a preset file and makes it the current preset.
     bool enregistrer(const juce::File& fichier);
+    // What "Enregistrer le réglage…" does with the file the save dialog returned (the name as the
+    // user typed it), when that dialog did or did not already ask before replacing that very file.
+    void enregistrerChoisi(const juce::File& choisi, bool remplacementDemande);
+    // The preset file for a name the save dialog returned: ".vastelo" appended to the whole name
+    // ("Voix 2.0" gives "Voix 2.0.vastelo"); a name typed with that extension in another case gets
+    // it as we write it.
+    static juce::File avecExtension(const juce::File& choisi);
+    // Asks the user to confirm (a French question, the action's button and « Annuler ») and calls
+    // `suite` with the answer: an alert window over the editor; tests answer it themselves.
+    std::function<void(const juce::String& question, const juce::String& action,
+                       std::function<void(bool)> suite)>
+        demander;
 
     // Refreshes the shown name and "(modifié)" from the processor; repaints when they changed.
     void majEtat();
@@ -70,17 +83,22 @@ class DelaiEditor::MenuReglages : public juce::Component,
     bool attendFinMessage() const noexcept { return isTimerRunning(); }
     // Where the user's presets live (the platform's folder; tests point it elsewhere).
     juce::File dossier = korvane::presets::dossierUtilisateur();
+    // Whether the file dialogs may be the desktop's own chooser (tests use the framework's browser,
+    // whatever the machine has installed).
+    bool chooserDuBureau = true;
+    // The file dialog while it is open (or last opened).
+    std::unique_ptr<DialogueFichier> dialogue;
 
   private:
     void timerCallback() override;
     void poserMessage(const juce::String& texte);
     void lancerEnregistrement();
     void lancerOuverture();
+    juce::Component& fenetreDesDialogues();
 
     DelaiProcessor& processeur;
     std::function<void()> auMessage;
     juce::Array<juce::File> fichiersMenu; // the user files listed in the last menu built
-    std::unique_ptr<juce::FileChooser> dialogue;
     AnneauFocus anneau;
     juce::uint32 debutMessage = 0; // when `message` was last set, by the millisecond counter
 

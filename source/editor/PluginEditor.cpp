@@ -14,6 +14,7 @@
 #include "TextesValeurs.h"
 #include "Theme.h"
 #include "Zoom.h"
+#include "ZoomRetenu.h"
 
 #include <cmath>
 #include <mutex>
@@ -196,7 +197,11 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
 
     setSize(LARGEUR, HAUTEUR);
     tempoConnuVu = processeur.tempoConnu.load();
-    poserZoom(processeur.zoomEditeur.load());
+    // The instance's own zoom, or for an instance that has none yet, the last one the user chose.
+    if (const float z = processeur.zoomEditeur.load(); z > 0.0f)
+        poserZoom(z);
+    else
+        poserZoom(zoom::lireRetenu(processeur.fichierZoom));
     // The timer's work only while the window shows the editor: hidden, minimised or closed by the
     // host, a tick costs one test.
     minuterie.tic = [this]
@@ -345,7 +350,10 @@ juce::PopupMenu DelaiEditor::menuZoom()
         menu.addItem(juce::String(juce::roundToInt(z * 100.0f)) + " %", true, z == zoom,
                      [moi = juce::Component::SafePointer<DelaiEditor>(this), z]
                      {
-                         if (moi != nullptr) moi->poserZoom(z);
+                         if (moi == nullptr) return;
+                         moi->poserZoom(z);
+                         // The user's choice, for the windows of new instances.
+                         zoom::retenir(moi->processeur.fichierZoom, z);
                      });
     return menu;
 }
@@ -446,7 +454,7 @@ void DelaiEditor::timerCallback()
     }
 
     // The zoom, when the host restored a state while the window is open.
-    if (const float z = processeur.zoomEditeur.load(); z != zoom) poserZoom(z);
+    if (const float z = processeur.zoomEditeur.load(); z > 0.0f && z != zoom) poserZoom(z);
 
     // 5. Auto button, and the preset menu's name (the values may have left or reached a preset).
     boutonAuto->majEtat();

@@ -32,7 +32,7 @@ DelaiEditor::Selecteur::Selecteur(juce::RangedAudioParameter& parametre, const c
 {
     attache.sendInitialUpdate();
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(true);
+    clavierParTabSeulement(*this);
     setTitle(libelle);
 }
 

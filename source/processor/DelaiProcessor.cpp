@@ -4,6 +4,7 @@
 #include "Calcul.h"
 #include "FilMesures.h"
 #include "PluginEditor.h"
+#include "ZoomRetenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,7 @@ DelaiProcessor::DelaiProcessor(Lien lien)
 {
     for (const char* id : IDS)
         parametres.push_back(etat.getRawParameterValue(id));
+    if (wrapperType != wrapperType_Undefined) fichierZoom = zoom::fichierRetenu();
     for (int i = 0; i < TAILLE_HISTOIRE; ++i)
     {
         histEntree[static_cast<size_t>(i)].store(0.0f);

@@ -96,9 +96,14 @@ class DelaiProcessor : public juce::AudioProcessor
     std::array<std::atomic<float>, TAILLE_HISTOIRE> histDucking{};
     std::atomic<int> posHist{0};
 
-    // The editor's zoom (Zoom.h), saved with the state; written and read on the message thread and
-    // by the host's state calls.
-    std::atomic<float> zoomEditeur{1.0f};
+    // The editor's zoom (Zoom.h), saved with the state when it is not 100 %; 0 until the instance
+    // has one (its editor opened, or a state restored with one): the editor then opens at the last
+    // zoom the user chose. Written and read on the message thread and by the host's state calls.
+    std::atomic<float> zoomEditeur{0.0f};
+    // Where the editor remembers the last zoom the user chose (ZoomRetenu.h): the user's file
+    // inside a plug-in format, none for the processors the tests and the tools build (nothing of
+    // the user's is then read or written).
+    juce::File fichierZoom;
 
     // Raw parameter values (own units) in IDS order.
     std::vector<std::atomic<float>*> parametres;

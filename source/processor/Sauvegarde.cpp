@@ -18,9 +18,10 @@ void DelaiProcessor::getStateInformation(juce::MemoryBlock& destData)
                 etat.getParameter(param.getProperty("id").toString())))
             if (const double v = param.getProperty("value"); !std::isfinite(v))
                 param.setProperty("value", p->convertFrom0to1(p->getDefaultValue()), nullptr);
-    // The editor's zoom, only when it is not 100 %: a default state stays what it always was, and
-    // readers that do not know the attribute ignore it.
-    if (const float z = zoomEditeur.load(); z != 1.0f) copie.setProperty(zoom::ATTRIBUT, z, nullptr);
+    // The editor's zoom, only when the instance has one and it is not 100 %: a default state stays
+    // what it always was, and readers that do not know the attribute ignore it.
+    if (const float z = zoomEditeur.load(); z > 0.0f && z != 1.0f)
+        copie.setProperty(zoom::ATTRIBUT, z, nullptr);
     if (const auto xml = copie.createXml()) copyXmlToBinary(*xml, destData);
 }
 
@@ -75,11 +76,11 @@ void DelaiProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type)) return;
     xml->setTagName(type); // a root spelled in another case is taken as ours, and saved as ours
 
-    // The editor's zoom leaves the tree (the processor holds it): absent means 100 %, and a value
-    // that is not one of the steps goes to the nearest one.
-    zoomEditeur.store(xml->hasAttribute(zoom::ATTRIBUT)
-                          ? zoom::permis(static_cast<float>(xml->getDoubleAttribute(zoom::ATTRIBUT, 1.0)))
-                          : 1.0f);
+    // The editor's zoom leaves the tree (the processor holds it); a value that is not one of the
+    // steps goes to the nearest one. A state without it (a factory preset, a host's preset or A/B
+    // compare, a state saved at 100 %) says nothing about the window: its size stays as it is.
+    if (xml->hasAttribute(zoom::ATTRIBUT))
+        zoomEditeur.store(zoom::permis(static_cast<float>(xml->getDoubleAttribute(zoom::ATTRIBUT, 1.0))));
     xml->removeAttribute(zoom::ATTRIBUT);
 
     etat.replaceState(juce::ValueTree::fromXml(*xml));

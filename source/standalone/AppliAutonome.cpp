@@ -22,6 +22,7 @@
 
 #include "FenetreAutonome.h"
 #include "PeripheriqueDepart.h"
+#include "TextesDialogues.h"
 #include "TextesFrancais.h"
 
 #include <csignal>
@@ -64,6 +65,9 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
     void initialise(const juce::String&) override
     {
         installerTraductions();
+        // The framework's look, with the file dialogs' sizes and dates in French ("Enregistrer
+        // l'état actuel…").
+        juce::LookAndFeel::setDefaultLookAndFeel(&apparence);
 
         // After the framework's own SIGINT handler (installed with the message loop), which only
         // stops the loop and would skip saving the plug-in's state.
@@ -93,6 +97,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         // The window saves its position, the holder its audio setup, as they go.
         fenetre = nullptr;
         proprietes.saveIfNeeded();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     void systemRequestedQuit() override
@@ -129,6 +134,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         systemRequestedQuit();
     }
 
+    dialogues::LignesFrancaises<juce::LookAndFeel_V4> apparence; // outlives the windows
     juce::ApplicationProperties proprietes;
     std::unique_ptr<juce::StandaloneFilterWindow> fenetre;
 };

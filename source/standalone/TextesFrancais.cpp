@@ -1,5 +1,7 @@
 #include "TextesFrancais.h"
 
+#include "TextesDialogues.h"
+
 namespace autonome
 {
 namespace
@@ -51,14 +53,7 @@ constexpr Paire TRADUITS[] = {
     {"Show advanced settings...", "Afficher les réglages avancés…"},
     {"Error when trying to open audio device!", "Le périphérique audio ne s'ouvre pas."},
     {"none", "aucun"},
-    // A text field's context menu.
-    {"Cut", "Couper"},
-    {"Copy", "Copier"},
-    {"Paste", "Coller"},
-    {"Delete", "Supprimer"},
-    {"Select All", "Tout sélectionner"},
-    {"Undo", "Annuler"},
-    {"Redo", "Rétablir"},
+    // (A text field's context menu and the file dialogs: TextesDialogues.cpp, shared with the plug-in.)
 };
 
 // Texts the framework sets on its components without TRANS.
@@ -83,6 +78,8 @@ juce::String traductionsFrancaises()
     juce::String texte = "language: French\ncountries: fr be ch ca lu\n\n";
     for (const auto& p : TRADUITS)
         texte << entreFichier(p);
+    for (const auto& t : dialogues::traductions())
+        texte << entreFichier({t.anglais, t.francais});
     return texte;
 }
 
@@ -93,6 +90,8 @@ juce::StringArray textesAnglais()
         textes.add(p.anglais);
     for (const auto& p : DIRECTS)
         textes.add(p.anglais);
+    for (const auto& t : dialogues::traductions())
+        textes.add(t.anglais);
     return textes;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // The standalone application's window in French, like the editor inside it. The framework's
-// plug-in window, its audio settings dialog and its text fields are written in English: the texts
-// they pass through the framework's translation (TRANS) get French mappings, and the few they set
-// directly (the input-muting banner, its button, the muting switch of the settings dialog) are
-// replaced on the components once they exist. Only the application does this: in a host, the
-// plug-in never touches the framework's global translations.
+// plug-in window, its audio settings dialog, its file dialogs and its text fields are written in
+// English: the texts they pass through the framework's translation (TRANS) get French mappings
+// (with the file dialogs' texts the plug-in itself installs in its own copy of the framework, see
+// TextesDialogues.h), and the few they set directly (the input-muting banner, its button, the
+// muting switch of the settings dialog) are replaced on the components once they exist.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

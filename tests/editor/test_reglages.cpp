@@ -195,6 +195,69 @@ TEST_F(Reglages, AllerRetourDUnReglageUtilisateur)
     EXPECT_TRUE(menu().message.isEmpty());
 }
 
+TEST_F(Reglages, EnregistrerAjouteLExtensionEtDemandeAvantDeRemplacer)
+{
+    // What the save dialog returns is the name as typed. The desktop's choosers ask before replacing
+    // the very file they return; the framework's browser leaves that to the editor.
+    struct Cas
+    {
+        const char* tape;
+        bool dialogueADemande; // the dialog asked about the name as typed, if it existed
+        const char* ecrit;     // the file written
+        bool demande;          // whether the editor asks (and the user answers « Remplacer »)
+    };
+    const Cas cas[] = {
+        {"Voix 2", true, "Voix 2.vastelo", true},
+        {"Voix 2.0", true, "Voix 2.0.vastelo", false},
+        {"Voix 2.vastelo", true, "Voix 2.vastelo", false},
+        {"Voix 2.vastelo", false, "Voix 2.vastelo", true},
+        {"Voix 2.VASTELO", true, "Voix 2.vastelo", true},
+        {"Voix", false, "Voix.vastelo", true},
+        {"Nouvelle voix", false, "Nouvelle voix.vastelo", false},
+        {"Voix.xml", false, "Voix.xml.vastelo", false},
+    };
+    juce::StringArray questions;
+    bool reponse = true;
+    menu().demander =
+        [&](const juce::String& question, const juce::String& action, std::function<void(bool)> suite)
+    {
+        questions.add(question + " [" + action + "]");
+        suite(reponse);
+    };
+    const auto ancien = juce::String::fromUTF8("pas encore remplacé");
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(juce::String(c.tape) +
+                     (c.dialogueADemande ? " (desktop chooser)" : " (framework browser)"));
+        dossier.deleteRecursively();
+        dossier.createDirectory();
+        for (const char* nom : {"Voix 2.vastelo", "Voix.vastelo"})
+            dossier.getChildFile(nom).replaceWithText(ancien);
+        questions.clear();
+        menu().enregistrerChoisi(dossier.getChildFile(c.tape), c.dialogueADemande);
+
+        juce::StringArray ecrits;
+        for (const auto& f : dossier.findChildFiles(juce::File::findFiles, false))
+            if (f.loadFileAsString() != ancien) ecrits.add(f.getFileName());
+        EXPECT_EQ(ecrits.joinIntoString(" | "), c.ecrit);
+        EXPECT_EQ(menu().libelle, juce::File(c.ecrit).getFileNameWithoutExtension());
+        EXPECT_EQ(questions.size(), c.demande ? 1 : 0) << questions.joinIntoString(" | ");
+        if (c.demande)
+        {
+            EXPECT_EQ(questions[0], juce::String::fromUTF8("Le réglage « ") +
+                                        juce::File(c.ecrit).getFileNameWithoutExtension() +
+                                        juce::String::fromUTF8(" » existe déjà. Le remplacer ? [Remplacer]"));
+        }
+    }
+
+    // « Annuler »: nothing written, and the preset shown stays what it was.
+    reponse = false;
+    menu().choisir(idUsine("Bande usée"));
+    menu().enregistrerChoisi(dossier.getChildFile("Voix 2"), true);
+    EXPECT_EQ(dossier.getChildFile("Voix 2.vastelo").loadFileAsString(), ancien);
+    EXPECT_EQ(menu().libelle, juce::String::fromUTF8("Bande usée"));
+}
+
 TEST_F(Reglages, UnFichierRefuseNeChangeRienEtLeDitEnBas)
 {
     menu().choisir(idUsine("Ballade à la blanche"));

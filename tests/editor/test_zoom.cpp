@@ -1,8 +1,12 @@
 // The zoom: the window drawn at 75 % to 200 % with the layout scaled exactly and sharp, the menu
-// that chooses it, and the saved state that keeps it (and stays byte for byte the same at 100 %).
+// that chooses it, the saved state that keeps it (and stays byte for byte the same at 100 %), and
+// the last zoom chosen, remembered for the windows of new instances.
 
 #include "Montage.h"
 #include "Zoom.h"
+#include "ZoomRetenu.h"
+
+#include <cstring>
 
 namespace
 {
@@ -19,6 +23,19 @@ juce::String texte(const juce::MemoryBlock& b)
 {
     return juce::String::fromUTF8(static_cast<const char*>(b.getData()) + 8,
                                   static_cast<int>(b.getSize()) - 9);
+}
+
+// Chooses `texteItem` ("150 %") in the editor's zoom menu, as the user does.
+void choisirDansLeMenu(DelaiEditor& e, const juce::String& texteItem)
+{
+    auto menu = e.menuZoom();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == texteItem && it.getItem().action)
+        {
+            it.getItem().action();
+            return;
+        }
+    FAIL() << "no item " << texteItem;
 }
 } // namespace
 
@@ -120,11 +137,24 @@ TEST_F(Zoom, LEtatSauveGardeLeZoomEtResteIdentiqueACentPourCent)
         DelaiEditor e(neuf);
         EXPECT_FLOAT_EQ(e.zoom, 1.5f);
         EXPECT_EQ(e.getTransform(), juce::AffineTransform::scale(1.5f));
-        // An open editor follows a state the host restores (an older one, without the attribute).
+        // An open editor follows a state the host restores with its zoom; a state without one (a
+        // factory preset, a host's preset or its A/B compare, a state saved at 100 %) leaves the
+        // window as it is.
+        auto xml = juce::parseXML(texte(zoome));
+        xml->setAttribute("zoom", "0.75");
+        juce::MemoryBlock trois4;
+        juce::AudioProcessor::copyXmlToBinary(*xml, trois4);
+        hoteNeuf.restaurer(trois4);
+        e.timerCallback();
+        EXPECT_FLOAT_EQ(e.zoom, 0.75f);
+        hoteNeuf.restaurer(zoome);
+        e.timerCallback();
+        EXPECT_FLOAT_EQ(e.zoom, 1.5f);
         hoteNeuf.restaurer(defaut);
         e.timerCallback();
-        EXPECT_FLOAT_EQ(e.zoom, 1.0f);
-        EXPECT_TRUE(e.getTransform().isIdentity());
+        EXPECT_FLOAT_EQ(e.zoom, 1.5f);
+        EXPECT_EQ(e.getTransform(), juce::AffineTransform::scale(1.5f));
+        EXPECT_TRUE(texte(hoteNeuf.sauver()).contains("<VASTELO zoom=\"1.5\""));
     }
     // The zoom is not a parameter: the restored tree holds none, and saving gives it back once.
     EXPECT_FALSE(neuf.etat.state.hasProperty(zoom::ATTRIBUT));
@@ -145,4 +175,110 @@ TEST_F(Zoom, LEtatSauveGardeLeZoomEtResteIdentiqueACentPourCent)
         hoteNeuf.restaurer(bloc);
         EXPECT_FLOAT_EQ(neuf.zoomEditeur.load(), c.attendu) << c.attribut;
     }
+}
+
+TEST_F(Zoom, LeDernierZoomChoisiEstCeluiDesNouvellesFenetres)
+{
+    juce::TemporaryFile dossier;
+    const auto fichier = dossier.getFile().getChildFile("Editeur.xml");
+    auto ouvrir = [&](DelaiProcessor& p)
+    {
+        p.fichierZoom = fichier;
+        return std::make_unique<DelaiEditor>(p);
+    };
+
+    // Nothing chosen yet: 100 %.
+    DelaiProcessor p1;
+    auto e1 = ouvrir(p1);
+    EXPECT_FLOAT_EQ(e1->zoom, 1.0f);
+    EXPECT_FALSE(fichier.exists());
+
+    // A zoom the user picks is remembered; one the host's state brings is not.
+    choisirDansLeMenu(*e1, "150 %");
+    EXPECT_FLOAT_EQ(e1->zoom, 1.5f);
+    ASSERT_TRUE(fichier.existsAsFile());
+    EXPECT_FLOAT_EQ(zoom::lireRetenu(fichier), 1.5f);
+    {
+        DelaiProcessor autre;
+        hote::HoteTest h(autre);
+        auto e = ouvrir(autre);
+        choisirDansLeMenu(*e, "75 %");
+        const auto etat75 = h.sauver();
+        choisirDansLeMenu(*e, "150 %");
+        h.restaurer(etat75);
+        e->timerCallback();
+        EXPECT_FLOAT_EQ(e->zoom, 0.75f);
+        EXPECT_FLOAT_EQ(zoom::lireRetenu(fichier), 1.5f);
+    }
+
+    // A new instance's window opens at it, and the instance keeps it in its state; an instance
+    // whose state holds its own zoom opens at that one.
+    DelaiProcessor p2;
+    hote::HoteTest h2(p2);
+    auto e2 = ouvrir(p2);
+    EXPECT_FLOAT_EQ(e2->zoom, 1.5f);
+    EXPECT_EQ(e2->getTransform(), juce::AffineTransform::scale(1.5f));
+    EXPECT_TRUE(texte(h2.sauver()).contains("<VASTELO zoom=\"1.5\""));
+    choisirDansLeMenu(*e1, "125 %");
+    {
+        DelaiProcessor p3;
+        hote::HoteTest h3(p3);
+        h3.restaurer(h2.sauver());
+        EXPECT_FLOAT_EQ(ouvrir(p3)->zoom, 1.5f);
+    }
+    // Back to 100 %: remembered too.
+    choisirDansLeMenu(*e1, "100 %");
+    {
+        DelaiProcessor p4;
+        EXPECT_FLOAT_EQ(ouvrir(p4)->zoom, 1.0f);
+    }
+}
+
+TEST_F(Zoom, UnFichierDuZoomAbsentOuAbimeVautCentPourCent)
+{
+    juce::TemporaryFile temp;
+    const auto fichier = temp.getFile();
+    struct Cas
+    {
+        const char* contenu; // nullptr: no file
+        float attendu;
+    };
+    std::string enorme("<EDITEUR zoom=\"1.5\"/>");
+    enorme.append(100000, ' ');
+    for (const auto c :
+         {Cas{nullptr, 1.0f}, Cas{"", 1.0f}, Cas{"<EDITEUR zoom=\"1.5\"/>", 1.5f},
+          Cas{"<?xml version=\"1.0\"?>\n<EDITEUR zoom=\"0.75\"/>", 0.75f},
+          Cas{"<EDITEUR zoom=\"1.3\"/>", 1.25f}, Cas{"<EDITEUR zoom=\"7\"/>", 1.0f},
+          Cas{"<EDITEUR zoom=\"0.5\"/>", 1.0f}, Cas{"<EDITEUR zoom=\"abc\"/>", 1.0f},
+          Cas{"<EDITEUR zoom=\"1.5x\"/>", 1.0f}, Cas{"<EDITEUR zoom=\"nan\"/>", 1.0f},
+          Cas{"<EDITEUR/>", 1.0f}, Cas{"<AUTRE zoom=\"1.5\"/>", 1.0f}, Cas{"<EDITEUR zoom=\"1.5\"", 1.0f},
+          Cas{"\xff\xfe<EDITEUR zoom=\"1.5\"/>", 1.0f}, Cas{enorme.c_str(), 1.0f}})
+    {
+        fichier.deleteFile();
+        if (c.contenu != nullptr)
+        {
+            ASSERT_TRUE(fichier.replaceWithData(c.contenu, std::strlen(c.contenu)));
+        }
+        EXPECT_FLOAT_EQ(zoom::lireRetenu(fichier), c.attendu) << (c.contenu ? c.contenu : "(no file)");
+    }
+    EXPECT_FLOAT_EQ(zoom::lireRetenu(juce::File()), 1.0f);
+
+    // Written whole or not at all: a folder that cannot be written keeps the file as it was.
+    ASSERT_TRUE(zoom::retenir(fichier, 1.75f));
+    EXPECT_FLOAT_EQ(zoom::lireRetenu(fichier), 1.75f);
+    EXPECT_FALSE(zoom::retenir(juce::File("/proc/vastelo/Editeur.xml"), 1.5f));
+    EXPECT_FALSE(zoom::retenir(juce::File(), 1.5f));
+}
+
+TEST_F(Zoom, HorsDUnFormatDePluginRienNeLitNiNEcritLeFichierDeLUtilisateur)
+{
+    // Tests and tools build the processor themselves: no file of the user's is read or written.
+    DelaiProcessor seul;
+    EXPECT_EQ(seul.fichierZoom, juce::File());
+    // Inside a plug-in format, the file sits in the Vastelo user data folder, beside the presets.
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    DelaiProcessor plugin;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    EXPECT_EQ(plugin.fichierZoom,
+              korvane::presets::dossierUtilisateur().getParentDirectory().getChildFile("Editeur.xml"));
 }

@@ -77,7 +77,10 @@ TEST(TextesAutonome, ChaqueTexteAnglaisExisteDansLeFramework)
     juce::String sources;
     for (const char* chemin : {"juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h",
                                "juce_audio_utils/gui/juce_AudioDeviceSelectorComponent.cpp",
-                               "juce_gui_basics/widgets/juce_TextEditor.cpp"})
+                               "juce_gui_basics/widgets/juce_TextEditor.cpp",
+                               "juce_gui_basics/filebrowser/juce_FileBrowserComponent.cpp",
+                               "juce_gui_basics/filebrowser/juce_FileChooserDialogBox.cpp",
+                               "juce_gui_basics/windows/juce_AlertWindow.cpp"})
     {
         const auto f = modules.getChildFile(chemin);
         ASSERT_TRUE(f.existsAsFile()) << f.getFullPathName();
