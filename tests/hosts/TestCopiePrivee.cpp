@@ -1,7 +1,8 @@
 // The plug-in's framework is its own: the built VST3 and LV2 binaries export none of the framework's
 // symbols and take none from outside, so what the plug-in changes in it (its translations, for its
 // French file dialogs) is never the host's, nor another plug-in's, even when the host is built on
-// the same framework. The dynamic symbol tables, read with binutils' nm.
+// the same framework; and our own code is not another build's of the plug-in. The dynamic symbol
+// tables, read with binutils' nm.
 
 #include <juce_core/juce_core.h>
 
@@ -33,17 +34,21 @@ juce::StringArray symboles(const juce::File& binaire, const char* genre, juce::S
     return noms;
 }
 
-// The framework's own symbols. Template arguments of the standard library's symbols may name
-// framework types: those stay the standard library's.
-bool duFramework(const juce::String& nom)
+// Symbols that must stay inside the binary: the framework's, and our own code's (the engine's
+// `delai::`, the rest's `korvane::`). Two different builds of the plug-in in one host (a package's
+// and an older per-user copy, a VST3 and an LV2 of other versions) would otherwise call into each
+// other's code through the dynamic linker. Template arguments of the standard library's symbols may
+// name such types: those stay the standard library's.
+bool prive(const juce::String& nom)
 {
-    for (const char* debut : {"juce::", "typeinfo for juce::", "typeinfo name for juce::",
-                              "vtable for juce::", "VTT for juce::", "guard variable for juce::", "juce_"})
-        if (nom.startsWith(debut)) return true;
-    return false;
+    for (const char* avant :
+         {"", "typeinfo for ", "typeinfo name for ", "vtable for ", "VTT for ", "guard variable for "})
+        for (const char* espace : {"juce::", "delai::", "korvane::"})
+            if (nom.startsWith(juce::String(avant) + espace)) return true;
+    return nom.startsWith("juce_");
 }
 
-TEST(CopiePrivee, LesBinairesDuPluginNExportentNiNImportentLeFramework)
+TEST(CopiePrivee, LesBinairesDuPluginNExportentNiNImportentLeFrameworkNiLeurPropreCode)
 {
     for (const auto& binaire :
          {juce::File(VASTELO_VST3_BINAIRE), juce::File(VASTELO_LV2_BUNDLE).getChildFile("libVastelo.so")})
@@ -57,9 +62,10 @@ TEST(CopiePrivee, LesBinairesDuPluginNExportentNiNImportentLeFramework)
             ASSERT_TRUE(erreur.isEmpty()) << erreur;
             juce::StringArray trouves;
             for (const auto& n : noms)
-                if (duFramework(n)) trouves.add(n);
-            EXPECT_TRUE(trouves.isEmpty()) << genre << ": " << trouves.size() << " symbols of the framework, "
-                                           << trouves.joinIntoString("; ").substring(0, 2000);
+                if (prive(n)) trouves.add(n);
+            EXPECT_TRUE(trouves.isEmpty())
+                << genre << ": " << trouves.size() << " symbols of the framework or ours, "
+                << trouves.joinIntoString("; ").substring(0, 2000);
             // The reading itself: the format's entry point is among the exported symbols.
             if (juce::String(genre) == "--defined-only")
             {
