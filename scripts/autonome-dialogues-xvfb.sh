@@ -112,9 +112,14 @@ arreter
 echo "--- a desktop chooser (stand-in zenity)"
 demarrer "$AVEC"
 printf '%s\n' "$PRESETS/Voix 3" >"$SORTIE/zenity-reponse.txt"
+# The framework starts the desktop's chooser from the preset folder by making it the process's
+# working directory: in a plug-in, that is the host's, and it must come back as it was.
+dossier_courant=$(readlink "/proc/$appli/cwd")
 enregistrer
 sleep 1
 [ -f "$SORTIE/zenity-arguments.txt" ] || { echo "zenity was not called"; exit 1; }
+[ "$(readlink "/proc/$appli/cwd")" = "$dossier_courant" ] ||
+    { echo "the chooser left the process in $(readlink "/proc/$appli/cwd") instead of $dossier_courant"; exit 1; }
 echo "zenity called with: $(tr '\n' ' ' <"$SORTIE/zenity-arguments.txt")"
 for attendu in --file-selection --save --confirm-overwrite "--title=Enregistrer le réglage" "--filename=Mon réglage.vastelo"; do
     grep -qxF -- "$attendu" "$SORTIE/zenity-arguments.txt" || { echo "zenity not called with $attendu"; exit 1; }

@@ -147,6 +147,8 @@ DialogueFichier::DialogueFichier(Mode mode_, const juce::String& titre_, const j
 
 DialogueFichier::~DialogueFichier()
 {
+    chooser.reset(); // a desktop chooser still open is closed first, then the folder put back
+    remettreDossierCourant();
     for (juce::Component* c : std::initializer_list<juce::Component*>{alerte.get(), boite.get()})
         if (c != nullptr)
         {
@@ -208,6 +210,13 @@ void DialogueFichier::nouveauDossier()
              });
 }
 
+void DialogueFichier::remettreDossierCourant()
+{
+    if (dossierCourantAvant && dossierCourantAvant->isDirectory())
+        dossierCourantAvant->setAsCurrentWorkingDirectory();
+    dossierCourantAvant.reset();
+}
+
 void DialogueFichier::lancer(std::function<void(const juce::File&, bool)> suite_)
 {
     suite = std::move(suite_);
@@ -219,9 +228,13 @@ void DialogueFichier::lancer(std::function<void(const juce::File&, bool)> suite_
     {
         // The desktop's chooser asks before replacing the file it returns, in its own words.
         chooser = std::make_unique<juce::FileChooser>(titre, depart, filtres, true);
+        if (!dossierCourantAvant) dossierCourantAvant = juce::File::getCurrentWorkingDirectory();
         chooser->launchAsync(drapeaux | juce::FileBrowserComponent::warnAboutOverwriting,
                              [this](const juce::FileChooser& c)
                              {
+                                 // The chooser's answer is already a full path (a relative one was
+                                 // read against the chooser's folder before this call).
+                                 remettreDossierCourant();
                                  if (const auto f = c.getResult(); f != juce::File() && suite) suite(f, true);
                              });
         return;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A dialog that opens or saves a preset file. Where the desktop has a file chooser of its own
 // (zenity or kdialog on Linux, the macOS and Windows choosers), that one, in the desktop's language;
@@ -64,6 +65,11 @@ class DialogueFichier
 
     // The desktop's chooser.
     std::unique_ptr<juce::FileChooser> chooser;
+    // The process's working directory before the desktop's chooser started: the framework makes the
+    // starting folder the working directory to start zenity or kdialog there and never puts it back,
+    // and in a plug-in the process is the host's. Put back when the chooser ends or goes away.
+    std::optional<juce::File> dossierCourantAvant;
+    void remettreDossierCourant();
     // The framework's browser, in the dialog box that holds it (destroyed first), in our look.
     std::unique_ptr<juce::LookAndFeel> apparence;
     std::unique_ptr<juce::WildcardFileFilter> filtre;
