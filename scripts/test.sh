@@ -24,4 +24,7 @@ bash scripts/test-arm64.sh
 if [ -f scripts/test-renforce.sh ]; then
     bash scripts/test-renforce.sh
 fi
+
+# The engine, processor, presets and link with their tests, built on LLVM's C++ library (Apple's family).
+bash scripts/test-libcxx.sh
 echo "Durée totale : $(( $(date +%s) - debut )) s"
