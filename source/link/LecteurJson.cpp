@@ -20,9 +20,11 @@
 
 // Why a reader of our own: the framework's parser recurses once per level without a limit, gathers
 // integer parts in an int64 and exponents in an int without overflow checks (undefined behaviour a
-// fuzzer reaches in seconds), and reads single-quoted strings as well; the JSON libraries at hand
-// parse safely but refuse the whole text for a single number beyond the double range (1e400, or
-// 400 digits), which would void a valid message for a field it does not even read.
+// fuzzer reaches in seconds), and reads single-quoted strings as well. nlohmann-json parses safely,
+// without recursion, but refuses the whole text for a single number beyond the double range (1e400,
+// or 400 digits) or a lone surrogate escape, which would void a valid message for a field the
+// plug-in does not even read, takes a text cut at a NUL byte as whole, and reads the analyser's
+// messages at half the speed (bench/lien compares the two).
 namespace korvane::reseau
 {
 namespace
