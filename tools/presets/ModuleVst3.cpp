@@ -38,7 +38,11 @@ std::unique_ptr<ModuleVst3> ModuleVst3::ouvrir(const juce::File& binaire, juce::
 {
     // The plug-in's analyser link looks where no analyser listens, as in the tests: files written
     // at build time never show up in an analyser the developer has open.
+#if JUCE_WINDOWS
+    _putenv_s("KORVANE_PORT_ESSAI", "65000");
+#else
     setenv("KORVANE_PORT_ESSAI", "65000", 1);
+#endif
 
     auto e = std::make_unique<Etat>();
     const auto chemin = binaire.getFullPathName();
@@ -49,23 +53,27 @@ std::unique_ptr<ModuleVst3> ModuleVst3::ouvrir(const juce::File& binaire, juce::
     }
     // The module's entry and exit functions, which a host calls around everything else. On macOS
     // the entry takes the bundle's CFBundleRef, which the framework's wrapper does without.
-#if JUCE_MAC
-    auto* entree = reinterpret_cast<bool (*)(void*)>(e->bibliotheque.getFunction("bundleEntry"));
-    auto* sortie = reinterpret_cast<bool (*)()>(e->bibliotheque.getFunction("bundleExit"));
-    void* argument = nullptr;
+    auto& b = e->bibliotheque;
+#if JUCE_WINDOWS
+    auto* entree = reinterpret_cast<bool (*)()>(b.getFunction("InitDll"));
+    auto* sortie = reinterpret_cast<bool (*)()>(b.getFunction("ExitDll"));
+    const auto entrer = [entree] { return entree(); };
+#elif JUCE_MAC
+    auto* entree = reinterpret_cast<bool (*)(void*)>(b.getFunction("bundleEntry"));
+    auto* sortie = reinterpret_cast<bool (*)()>(b.getFunction("bundleExit"));
+    const auto entrer = [entree] { return entree(nullptr); };
 #else
-    auto* entree = reinterpret_cast<bool (*)(void*)>(e->bibliotheque.getFunction("ModuleEntry"));
-    auto* sortie = reinterpret_cast<bool (*)()>(e->bibliotheque.getFunction("ModuleExit"));
-    void* argument = e->bibliotheque.getNativeHandle();
+    auto* entree = reinterpret_cast<bool (*)(void*)>(b.getFunction("ModuleEntry"));
+    auto* sortie = reinterpret_cast<bool (*)()>(b.getFunction("ModuleExit"));
+    const auto entrer = [entree, &b] { return entree(b.getNativeHandle()); };
 #endif
-    auto* fabrique =
-        reinterpret_cast<IPluginFactory*(PLUGIN_API*)()>(e->bibliotheque.getFunction("GetPluginFactory"));
+    auto* fabrique = reinterpret_cast<IPluginFactory*(PLUGIN_API*)()>(b.getFunction("GetPluginFactory"));
     if (entree == nullptr || sortie == nullptr || fabrique == nullptr)
     {
         erreur = chemin + " is not a VST3 module";
         return {};
     }
-    if (!entree(argument))
+    if (!entrer())
     {
         erreur = chemin + ": the module's entry function failed";
         return {};
