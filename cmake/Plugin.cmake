@@ -53,8 +53,9 @@ endif()
 
 # The factory presets in each format's own preset files, written by tools/presets from the
 # plug-in's own state writer once the plug-in is built: pset:Preset entries inside the LV2 bundle
-# (after the Turtle fix above), .vstpreset files (installed by scripts/installer.sh into
-# ~/.vst3/presets/Korvane/Vastelo) and, on macOS, .aupreset files for the user's Audio Presets folder.
+# (after the Turtle fix above), .vstpreset files written by the built VST3 itself through the VST3
+# SDK's preset file code (installed by scripts/installer.sh into ~/.vst3/presets/Korvane/Vastelo)
+# and, on macOS, .aupreset files for the user's Audio Presets folder.
 set(VASTELO_PRESETS_DIR ${CMAKE_BINARY_DIR}/presets)
 if(TARGET Vastelo_LV2)
     add_custom_command(TARGET Vastelo_LV2 POST_BUILD
@@ -64,6 +65,7 @@ endif()
 if(TARGET Vastelo_VST3)
     add_custom_command(TARGET Vastelo_VST3 POST_BUILD
         COMMAND $<TARGET_FILE:vastelo-presets> --vst3 ${VASTELO_PRESETS_DIR}/VST3
+                --module-vst3 $<TARGET_FILE:Vastelo_VST3>
         VERBATIM)
 endif()
 if(APPLE AND TARGET Vastelo_AU)

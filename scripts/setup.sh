@@ -12,8 +12,8 @@ paquets=(
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev
   libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
   fonts-dejavu-core
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (nlohmann-json: the link's JSON reader is measured against its parser)
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   # the arm64 check: cross compiler, GoogleTest's sources to build with it, user-mode emulation
   g++-aarch64-linux-gnu googletest qemu-user
   # real hosts for the plug-in checks
@@ -27,6 +27,8 @@ paquets=(
   dpkg-dev lintian appstream man-db groff-base
   # sanitizers and fuzzing
   clang libclang-rt-14-dev
+  # the build with LLVM's C++ library, the family of Apple's (scripts/test-libcxx.sh)
+  libc++-dev libc++abi-dev
   # windows under a virtual display, speech for the example voice, picture tools
   xvfb xauth espeak-ng imagemagick python3-numpy python3-pil python3-fonttools
   # real pointer events in the standalone's window (zoom, keyboard and file dialog tests), and the

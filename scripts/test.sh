@@ -26,4 +26,7 @@ if [ -f scripts/test-renforce.sh ]; then
 fi
 # The Debian package from this build: lintian, installed for real, checked, purged.
 bash scripts/test-paquet.sh "$dossier"
+
+# The engine, processor, presets and link with their tests, built on LLVM's C++ library (Apple's family).
+bash scripts/test-libcxx.sh
 echo "Durée totale : $(( $(date +%s) - debut )) s"

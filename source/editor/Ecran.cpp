@@ -86,7 +86,23 @@ HistoireEcran lireHistoire(const DelaiProcessor& p, juce::Rectangle<float> zoneD
     return h;
 }
 
-DelaiEditor::Ecran::Ecran(DelaiProcessor& p) : processeur(p) {}
+DelaiEditor::Ecran::Ecran(DelaiProcessor& p) : processeur(p), fixe(*this)
+{
+    addAndMakeVisible(fixe);
+}
+
+DelaiEditor::Ecran::Fixe::Fixe(const Ecran& e) : ecran(e)
+{
+    setBufferedToImage(true);
+    setInterceptsMouseClicks(false, false); // the display's help and title are the card's
+    setAccessible(false);
+}
+
+void DelaiEditor::Ecran::Fixe::paint(juce::Graphics& g)
+{
+    ++dessins;
+    ecran.peindreFixe(g, ecran.cleFixe.reglages);
+}
 
 DelaiEditor::Ecran::~Ecran() = default;
 
@@ -99,6 +115,7 @@ void DelaiEditor::Ecran::resized()
     zoneDroite = {758.0f, 68.0f, W - 774.0f, H - 98.0f};
     zoneDirect = {758.0f, 68.0f, W - 774.0f, std::max(0.0f, H - 144.0f)};
     zoneDucking = {758.0f, zoneDirect.getBottom() + 18.0f, W - 774.0f, 28.0f};
+    fixe.setBounds(getLocalBounds());
 }
 
 void DelaiEditor::Ecran::dessinerRepetitions(juce::Graphics& g, const delai::Reglages& reglages) const
@@ -216,36 +233,35 @@ juce::RectangleList<int> DelaiEditor::Ecran::zonesAnimees(int avant, int apres) 
     return zones;
 }
 
-void DelaiEditor::Ecran::paint(juce::Graphics& g)
+void DelaiEditor::Ecran::paint(juce::Graphics&)
 {
-    const Palette& p = *paletteActuelle;
-
-    // 1-6. Card, repeat diagram, scales and titles: a layer drawn again only when what it shows
-    // changes (settings, ducking depth, tempo known, rate, palette, size).
+    // 1-6. Card, repeat diagram, scales and titles: the fixed layer, painted next as a child, is
+    // drawn again only when what it shows changes (settings, ducking depth, tempo known, rate,
+    // palette, size); the framework redraws it by itself when the physical scale changes.
     CleFixe cle;
     cle.reglages = processeur.lireReglages();
     cle.ducking = processeur.moteur.duckingActuelDb.load(std::memory_order_relaxed);
     cle.tempoConnu = processeur.tempoConnu.load(std::memory_order_relaxed);
     cle.frequence = processeur.getSampleRate();
-    cle.palette = &p;
+    cle.palette = paletteActuelle;
     cle.largeur = getWidth();
     cle.hauteur = getHeight();
-    if (calqueActif)
+    if (!(cle == cleFixe))
     {
-        const bool perime = !(cle == cleFixe);
         cleFixe = cle;
-        fixe.peindre(g, getWidth(), getHeight(), perime,
-                     [this, &cle](juce::Graphics& gc) { peindreFixe(gc, cle.reglages); });
+        if (auto* image = fixe.getCachedComponentImage()) image->invalidateAll();
     }
-    else
-        peindreFixe(g, cle.reglages);
+}
 
+void DelaiEditor::Ecran::paintOverChildren(juce::Graphics& g)
+{
+    const Palette& p = *paletteActuelle;
     const float hx = zoneDirect.getX();
     const float hw = zoneDirect.getWidth();
     const float my = zoneDucking.getY();
 
     // 7. Current ducking depth.
-    const float d = cle.ducking;
+    const float d = cleFixe.ducking;
     g.setColour(d > 0.05f ? p.accentTexte : p.texteDiscret);
     g.setFont(chasse(11.0f, true));
     g.drawText(texteDucking(d), juce::Rectangle<float>(hx, my - 16.0f, hw, 13.0f),

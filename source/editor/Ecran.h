@@ -2,7 +2,6 @@
 
 #include "PluginEditor.h"
 
-#include "Calque.h"
 #include "Reglages.h"
 
 struct Palette;
@@ -19,6 +18,7 @@ class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipC
     ~Ecran() override;
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
 
     // The parts of the display that move when the history goes from `avant` to `apres` entries
@@ -43,7 +43,7 @@ class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipC
     juce::Rectangle<float> zoneDirect;      // the scrolling history
     juce::Rectangle<float> zoneDucking;     // the ducking strip
 
-    // What the fixed layer (card, diagram, scales, titles) was drawn from.
+    // What the fixed layer (card, diagram, scales, titles) is drawn from.
     struct CleFixe
     {
         delai::Reglages reglages;
@@ -54,12 +54,22 @@ class DelaiEditor::Ecran : public juce::Component, public juce::SettableTooltipC
         int largeur = 0, hauteur = 0;
         bool operator==(const CleFixe& o) const noexcept;
     };
-    Calque fixe;
     CleFixe cleFixe;
-    bool calqueActif = true; // false draws everything directly (tests compare the two)
+
+    // The fixed layer: card, repeat diagram, decibel scales and titles, everything that does not
+    // move with the sound. A child under the history that the framework keeps as a picture at the
+    // screen's physical pixel size (setBufferedToImage), so that a history step copies it instead
+    // of drawing it; the display's paint has it drawn again when its key changes.
+    struct Fixe : juce::Component
+    {
+        explicit Fixe(const Ecran& e);
+        void paint(juce::Graphics& g) override;
+        const Ecran& ecran;
+        int dessins = 0; // how many times it was drawn (for tests)
+    };
+    Fixe fixe;
 
   private:
-    // Card, repeat diagram, decibel scales and titles: everything that does not move with the sound.
     void peindreFixe(juce::Graphics& g, const delai::Reglages& reglages) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Ecran)

@@ -206,7 +206,7 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     // host, a tick costs one test.
     minuterie.tic = [this]
     {
-        if (estAffiche()) timerCallback();
+        if (isShowing()) timerCallback();
     };
     minuterie.startTimer(PERIODE_MS);
 }
@@ -215,22 +215,6 @@ DelaiEditor::~DelaiEditor()
 {
     minuterie.stopTimer();
     setLookAndFeel(nullptr);
-}
-
-bool DelaiEditor::estAffiche()
-{
-    // Visible all the way up to a window. Whether that window is minimised costs a round trip to
-    // the window system on Linux: asked every tenth tick (a third of a second) only.
-    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
-        if (!c->isVisible()) return false;
-    auto* fenetre = getPeer();
-    if (fenetre == nullptr) return false;
-    if (++ticsDepuisMinimise >= 10)
-    {
-        ticsDepuisMinimise = 0;
-        minimise = fenetre->isMinimised();
-    }
-    return !minimise;
 }
 
 void DelaiEditor::appliquerTheme()

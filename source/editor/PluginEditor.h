@@ -103,10 +103,6 @@ class DelaiEditor : public juce::AudioProcessorEditor
         }
     };
     Minuterie minuterie;
-    // Whether the editor is on screen: visible up to a window that is not minimised.
-    bool estAffiche();
-    bool minimise = false;      // the window's state when last asked
-    int ticsDepuisMinimise = 9; // ticks since then (asked on the first tick)
 
     std::unique_ptr<korvane::decor::Fond> fondDecor;
 

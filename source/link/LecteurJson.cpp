@@ -5,16 +5,64 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <version>
+
+#if !defined(__cpp_lib_to_chars)
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
+#endif
 
 // Why a reader of our own: the framework's parser recurses once per level without a limit, gathers
 // integer parts in an int64 and exponents in an int without overflow checks (undefined behaviour a
-// fuzzer reaches in seconds), and reads single-quoted strings as well; the JSON libraries at hand
-// parse safely but refuse the whole text for a single number beyond the double range (1e400, or
-// 400 digits), which would void a valid message for a field it does not even read.
+// fuzzer reaches in seconds), and reads single-quoted strings as well. nlohmann-json parses safely,
+// without recursion, but refuses the whole text for a single number beyond the double range (1e400,
+// or 400 digits) or a lone surrogate escape, which would void a valid message for a field the
+// plug-in does not even read, takes a text cut at a NUL byte as whole, and reads the analyser's
+// messages at half the speed (bench/lien compares the two).
 namespace korvane::reseau
 {
 namespace
 {
+// The decimal number in [debut, fin) (JSON's syntax, checked by the caller) as the nearest double,
+// whatever the process's locale. std::errc::result_out_of_range when it rounds to infinity or to 0
+// (the caller then decides from its digits), as std::from_chars reports it.
+std::errc enDouble(const char* debut, const char* fin, double& d)
+{
+#if defined(__cpp_lib_to_chars)
+    const auto [ou, erreur] = std::from_chars(debut, fin, d);
+    if (erreur == std::errc() && ou != fin) return std::errc::invalid_argument;
+    return erreur;
+#else
+    // LLVM's libc++, Apple's included, has std::from_chars for integers only: there the C library's
+    // conversion does it (correctly rounded in glibc and Apple's), under the "C" locale so that the
+    // decimal point is always '.', on a NUL-terminated copy (the message's text is not).
+#if defined(_WIN32)
+    static const _locale_t c = _create_locale(LC_ALL, "C");
+#else
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+#endif
+    const std::string texte(debut, fin);
+    char* ou = nullptr;
+    errno = 0;
+#if defined(_WIN32)
+    const double v = _strtod_l(texte.c_str(), &ou, c);
+#else
+    const double v = strtod_l(texte.c_str(), &ou, c);
+#endif
+    if (ou != texte.c_str() + texte.size()) return std::errc::invalid_argument;
+    // ERANGE also marks a subnormal result, which from_chars gives as a value.
+    if (errno == ERANGE && (v == 0.0 || std::isinf(v))) return std::errc::result_out_of_range;
+    d = v;
+    return std::errc();
+#endif
+}
+
 class Lecteur
 {
   public:
@@ -317,8 +365,8 @@ class Lecteur
         }
 
         double d = 0.0;
-        const auto [ou, erreur] = std::from_chars(debut, p, d);
-        if (erreur == std::errc() && ou == p)
+        const auto erreur = enDouble(debut, p, d);
+        if (erreur == std::errc())
         {
             v = d;
             return true;

@@ -170,9 +170,9 @@ TEST_F(Cout, LesCalquesEtLesRepeintsPartielsDonnentLesPixelsDUnDessinComplet)
     for (const float echelle : {1.0f, 1.5f})
     {
         const auto zone = e.getLocalBounds();
-        ecran.calqueActif = false;
+        ecran.fixe.setBufferedToImage(false);
         const auto direct = e.createComponentSnapshot(zone, true, echelle);
-        ecran.calqueActif = true;
+        ecran.fixe.setBufferedToImage(true);
         const auto avecCalque = e.createComponentSnapshot(zone, true, echelle);
         const auto ecart = comparer(direct, avecCalque);
         EXPECT_LE(ecart.max, 20) << "cached layer vs direct drawing at " << echelle;
@@ -185,7 +185,7 @@ TEST_F(Cout, LesCalquesEtLesRepeintsPartielsDonnentLesPixelsDUnDessinComplet)
     // picture (ducking columns arriving, scrolling, and leaving the strip), and the fixed layer is
     // not drawn again.
     e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f); // back at 1.0 from 1.5: drawn again once
-    const int avant = ecran.fixe.reconstructions;
+    const int avant = ecran.fixe.dessins;
     struct Pas
     {
         const char* nom;
@@ -212,10 +212,10 @@ TEST_F(Cout, LesCalquesEtLesRepeintsPartielsDonnentLesPixelsDUnDessinComplet)
         EXPECT_EQ(ecart.pixels, 0) << pas.nom << ": pixels changed outside the repainted areas, by up to "
                                    << ecart.max;
     }
-    EXPECT_EQ(ecran.fixe.reconstructions, avant) << "the fixed layer was drawn again for history steps";
+    EXPECT_EQ(ecran.fixe.dessins, avant) << "the fixed layer was drawn again for history steps";
 
     // A drawn setting draws it again.
     processeur.parametres[idx::feedback]->store(70.0f);
     e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
-    EXPECT_EQ(ecran.fixe.reconstructions, avant + 1);
+    EXPECT_EQ(ecran.fixe.dessins, avant + 1);
 }

@@ -35,7 +35,7 @@ juce::Image peindre(DelaiEditor::Ecran& ecran, const char* nom)
     juce::Image image(juce::Image::ARGB, ecran.getWidth(), ecran.getHeight(), true);
     {
         juce::Graphics g(image);
-        ecran.paint(g);
+        ecran.paintEntireComponent(g, true); // the card, its fixed layer and the history over it
     }
     enregistrer(image, nom);
     return image;

@@ -14,8 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 using hotes::Format;
 
@@ -68,18 +69,52 @@ void verifier(const hotes::Instance& inst, const pr::Preset& p)
     EXPECT_NEAR(ms, t * 1000.0, 2.0) << "first echo at " << ms << " ms";
 }
 
-// A .vstpreset file given to a VST3 instance as a host's preset browser gives it.
-bool chargerVstpreset(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& donnees)
+// A .vstpreset file given to a VST3 instance as a host's preset browser gives it; then the preset
+// file the instance writes itself from its new state, as a host's "save preset" does.
+bool chargerVstpreset(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& donnees,
+                      juce::MemoryBlock& relu)
 {
     struct Visiteur : juce::ExtensionsVisitor
     {
         const juce::MemoryBlock& donnees;
+        juce::MemoryBlock& relu;
         bool charge = false;
-        explicit Visiteur(const juce::MemoryBlock& d) : donnees(d) {}
-        void visitVST3Client(const VST3Client& client) override { charge = client.setPreset(donnees); }
-    } visiteur(donnees);
+        Visiteur(const juce::MemoryBlock& d, juce::MemoryBlock& r) : donnees(d), relu(r) {}
+        void visitVST3Client(const VST3Client& client) override
+        {
+            charge = client.setPreset(donnees);
+            relu = client.getPreset();
+        }
+    } visiteur(donnees, relu);
     plugin.getExtensions(visiteur);
     return visiteur.charge;
+}
+
+// A .vstpreset's parts: the 32-character class ID after "VST3" and the version, and the chunk
+// named `id` ("Comp": the component state) found through the chunk list, whose offset ends the
+// header. Little-endian throughout. Empty when the file has no such chunk or is cut short.
+juce::String classeVstpreset(const juce::MemoryBlock& f)
+{
+    return f.getSize() >= 48 ? juce::String(static_cast<const char*>(f.getData()) + 8, 32) : juce::String();
+}
+
+juce::MemoryBlock morceauVstpreset(const juce::MemoryBlock& f, const char* id)
+{
+    const auto* d = static_cast<const char*>(f.getData());
+    const auto taille = static_cast<juce::int64>(f.getSize());
+    if (taille < 48) return {};
+    const auto liste = juce::ByteOrder::littleEndianInt64(d + 40);
+    if (liste < 48 || liste + 8 > taille || std::memcmp(d + liste, "List", 4) != 0) return {};
+    const auto n = static_cast<juce::int64>(juce::ByteOrder::littleEndianInt(d + liste + 4));
+    for (juce::int64 i = 0; i < n && liste + 8 + 20 * (i + 1) <= taille; ++i)
+    {
+        const char* entree = d + liste + 8 + 20 * i;
+        const auto debut = juce::ByteOrder::littleEndianInt64(entree + 4);
+        const auto longueur = juce::ByteOrder::littleEndianInt64(entree + 12);
+        if (std::memcmp(entree, id, 4) == 0 && debut >= 0 && longueur >= 0 && debut + longueur <= taille)
+            return juce::MemoryBlock(d + debut, static_cast<size_t>(longueur));
+    }
+    return {};
 }
 
 TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
@@ -93,8 +128,18 @@ TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
         ASSERT_TRUE(fichier.loadFileAsData(donnees)) << fichier.getFullPathName();
         auto inst = hotes::charger(Format::vst3, BPM);
         ASSERT_NE(inst.plugin, nullptr);
-        ASSERT_TRUE(chargerVstpreset(*inst.plugin, donnees));
+        juce::MemoryBlock relu;
+        ASSERT_TRUE(chargerVstpreset(*inst.plugin, donnees, relu));
         verifier(inst, p);
+
+        // The file holds what the plug-in's own VST3 wrapper writes for that state: the same
+        // component class and the same component state, byte for byte.
+        EXPECT_EQ(classeVstpreset(donnees), classeVstpreset(relu));
+        const auto composant = morceauVstpreset(donnees, "Comp");
+        EXPECT_GT(composant.getSize(), 0u);
+        EXPECT_TRUE(composant == morceauVstpreset(relu, "Comp"))
+            << "the file's component state (" << composant.getSize() << " bytes) is not the one the "
+            << "instance writes (" << morceauVstpreset(relu, "Comp").getSize() << " bytes)";
     }
 }
 

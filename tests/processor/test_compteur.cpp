@@ -11,6 +11,10 @@ TEST(Compteur, CompteAllocationsEtVerrousDeCeFilSeulement)
     std::mutex m;
     compte::Compteur c;
     auto p = std::make_unique<int>(3);
+    // Its address leaves the function: an allocation nobody can see is one the compiler may drop
+    // (clang does, with LLVM's C++ library), and then there would be nothing to count.
+    int* volatile vu = p.get();
+    (void)vu;
     {
         std::lock_guard<std::mutex> verrou(m);
     }

@@ -1,6 +1,7 @@
 #include "Formats.h"
 
 #include "DelaiProcessor.h"
+#include "ModuleVst3.h"
 
 namespace formats
 {
@@ -95,60 +96,21 @@ bool ecrireLv2(const juce::File& bundle, juce::String& erreur)
            ecrireTexte(manifeste, texte, erreur);
 }
 
-juce::MemoryBlock etatComposantVst3(const juce::MemoryBlock& etat)
-{
-    // As the framework's VST3 wrapper writes its component state (getStateInformation there): the
-    // plug-in's block, a zero int64, the private data tree (its bypass flag, off), the tree's size
-    // as an int64, then the identifier as text.
-    juce::MemoryOutputStream sortie;
-    sortie.write(etat.getData(), etat.getSize());
-    juce::MemoryOutputStream prive;
-    prive.writeInt64(0);
-    juce::ValueTree arbre("JUCEPrivateData");
-    arbre.setProperty("Bypass", juce::var(false), nullptr);
-    arbre.writeToStream(prive);
-    const auto taille = static_cast<juce::int64>(prive.getDataSize() - sizeof(juce::int64));
-    prive.writeInt64(taille);
-    prive << "JUCEPrivateData";
-    sortie.write(prive.getData(), prive.getDataSize());
-    return sortie.getMemoryBlock();
-}
-
-bool ecrireVst3(const juce::File& dossier, juce::String& erreur)
+bool ecrireVst3(const juce::File& dossier, const juce::File& module, juce::String& erreur)
 {
     if (!dossier.createDirectory())
     {
         erreur = "cannot create " + dossier.getFullPathName();
         return false;
     }
-    // The component's class ID as the wrapper declares it (0xABCDEF01, 0x9182FAEB, manufacturer
-    // code, plug-in code), written as the preset format wants it: 32 hexadecimal digits.
-    const juce::String classe =
-        juce::String("ABCDEF01") + "9182FAEB" +
-        juce::String::toHexString(JucePlugin_ManufacturerCode).paddedLeft('0', 8).toUpperCase() +
-        juce::String::toHexString(JucePlugin_PluginCode).paddedLeft('0', 8).toUpperCase();
-    jassert(classe.length() == 32);
-
+    const auto plugin = ModuleVst3::ouvrir(module, erreur);
+    if (plugin == nullptr) return false;
     for (const auto& p : pr::usine())
     {
-        const auto composant = etatComposantVst3(etatDe(p));
-        // Header: "VST3", version 1, class ID, offset of the chunk list; then the component state;
-        // then the chunk list with its one entry. Little-endian throughout.
-        constexpr juce::int64 tailleEnTete = 4 + 4 + 32 + 8;
-        juce::MemoryOutputStream f;
-        f.write("VST3", 4);
-        f.writeInt(1);
-        f.write(classe.toRawUTF8(), 32);
-        f.writeInt64(tailleEnTete + static_cast<juce::int64>(composant.getSize()));
-        f.write(composant.getData(), composant.getSize());
-        f.write("List", 4);
-        f.writeInt(1);
-        f.write("Comp", 4);
-        f.writeInt64(tailleEnTete);
-        f.writeInt64(static_cast<juce::int64>(composant.getSize()));
-
+        juce::MemoryBlock donnees;
+        if (!plugin->preset(etatDe(p), donnees, erreur)) return false;
         const auto fichier = dossier.getChildFile(pr::nomFichier(p.nom) + ".vstpreset");
-        if (!fichier.replaceWithData(f.getData(), f.getDataSize()))
+        if (!fichier.replaceWithData(donnees.getData(), donnees.getSize()))
         {
             erreur = "cannot write " + fichier.getFullPathName();
             return false;

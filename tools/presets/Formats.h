@@ -16,12 +16,11 @@ juce::MemoryBlock etatDe(const korvane::presets::Preset& preset);
 // property: the state block in base64 under <URI:StateString>.
 bool ecrireLv2(const juce::File& bundle, juce::String& erreur);
 
-// VST3: one .vstpreset per factory preset in `dossier`: the preset file header with the
-// component's class ID, and the component state exactly as the framework's VST3 wrapper writes it
-// (the state block, then its private data with the bypass flag).
-bool ecrireVst3(const juce::File& dossier, juce::String& erreur);
-// The component state the VST3 wrapper would write for `etat`.
-juce::MemoryBlock etatComposantVst3(const juce::MemoryBlock& etat);
+// VST3: one .vstpreset per factory preset in `dossier`, made by the built plug-in `module` (the
+// shared library inside its .vst3 bundle) loaded as a host loads it: its component given the
+// preset's state writes its own component state, and the VST3 SDK's preset file code writes the
+// file around it (ModuleVst3.h).
+bool ecrireVst3(const juce::File& dossier, const juce::File& module, juce::String& erreur);
 
 // Audio Unit: one .aupreset (a property list with the state under "jucePluginState") per preset.
 bool ecrireAu(const juce::File& dossier, juce::String& erreur);
