@@ -86,12 +86,30 @@ bool correspond(juce::AudioProcessorValueTreeState& etat, const Valeurs& valeurs
 
 // --- Files ------------------------------------------------------------------------------------
 
+juce::String cheminUtilisateur(Systeme systeme, const juce::String& donnees)
+{
+    const juce::String separateur = systeme == Systeme::Windows ? "\\" : "/";
+    auto chemin = donnees;
+    while (chemin.length() > 1 && chemin.endsWith(separateur))
+        chemin = chemin.dropLastCharacters(1);
+    // The framework's folder on macOS is the Library itself, where applications keep their files in
+    // Application Support; elsewhere it is already the applications' own (~/.config, %APPDATA%).
+    juce::StringArray parties{"Korvane", "Vastelo", "Presets"};
+    if (systeme == Systeme::MacOS) parties.insert(0, "Application Support");
+    return chemin + separateur + parties.joinIntoString(separateur);
+}
+
 juce::File dossierUtilisateur()
 {
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Korvane")
-        .getChildFile("Vastelo")
-        .getChildFile("Presets");
+#if JUCE_WINDOWS
+    constexpr auto systeme = Systeme::Windows;
+#elif JUCE_MAC
+    constexpr auto systeme = Systeme::MacOS;
+#else
+    constexpr auto systeme = Systeme::Linux;
+#endif
+    return juce::File(cheminUtilisateur(
+        systeme, juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getFullPathName()));
 }
 
 juce::Array<juce::File> fichiersUtilisateur(const juce::File& dossier)

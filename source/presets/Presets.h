@@ -60,7 +60,18 @@ inline constexpr const char* EXTENSION = ".vastelo";
 // Largest file accepted: a preset is about 1 KB; anything far larger is not one of ours.
 inline constexpr juce::int64 TAILLE_MAX = 64 * 1024;
 
-// ~/.config/Korvane/Vastelo/Presets on Linux (the platform's user application data folder).
+// The platforms whose user preset folders differ.
+enum class Systeme
+{
+    Linux,
+    MacOS,
+    Windows
+};
+// The user preset folder's path under `donnees`, the user application data folder as the framework
+// gives it on `systeme` (~/.config on Linux, ~/Library on macOS, %APPDATA% on Windows), in that
+// platform's separators.
+juce::String cheminUtilisateur(Systeme systeme, const juce::String& donnees);
+// The user preset folder on this platform.
 juce::File dossierUtilisateur();
 // The preset files of `dossier`, sorted by name (case-insensitive).
 juce::Array<juce::File> fichiersUtilisateur(const juce::File& dossier = dossierUtilisateur());

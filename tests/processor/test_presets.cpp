@@ -265,6 +265,50 @@ TEST(FichiersPresets, AllerRetourDesQuatorzeValeurs)
     for (size_t i = 0; i < IDS.size(); ++i)
         EXPECT_EQ((*lu)[i], a.parametres[i]->load()) << IDS[i];
     EXPECT_EQ(pr::fichiersUtilisateur(dossier.d), juce::Array<juce::File>{f});
+
+    // A name with accents, capital included, comes back from the folder as the menu lists it.
+    const auto nom = juce::String::fromUTF8("Écho très doux");
+    ASSERT_TRUE(pr::ecrireFichier(a, dossier.d.getChildFile(pr::nomFichier(nom) + pr::EXTENSION), erreur))
+        << erreur;
+    const auto fichiers = pr::fichiersUtilisateur(dossier.d);
+    ASSERT_EQ(fichiers.size(), 2);
+    const auto relu = fichiers[fichiers[0] == f ? 1 : 0];
+    EXPECT_EQ(relu.getFileNameWithoutExtension(), nom);
+    EXPECT_TRUE(pr::lireFichier(relu, erreur).has_value()) << erreur;
+}
+
+TEST(FichiersPresets, LeDossierDesReglagesDeChaquePlateforme)
+{
+    // Where each platform keeps an application's user files: ~/.config on Linux, Application Support
+    // in the user's Library on macOS, the roaming application data on Windows.
+    struct Cas
+    {
+        pr::Systeme systeme;
+        const char* donnees; // the framework's user application data folder there
+        const char* attendu;
+    };
+    for (const auto& c :
+         {Cas{pr::Systeme::Linux, "/home/ana/.config", "/home/ana/.config/Korvane/Vastelo/Presets"},
+          Cas{pr::Systeme::MacOS, "/Users/ana/Library",
+              "/Users/ana/Library/Application Support/Korvane/Vastelo/Presets"},
+          Cas{pr::Systeme::Windows, "C:\\Users\\Ana\\AppData\\Roaming",
+              "C:\\Users\\Ana\\AppData\\Roaming\\Korvane\\Vastelo\\Presets"},
+          Cas{pr::Systeme::Windows, "C:\\Users\\Ana\\AppData\\Roaming\\",
+              "C:\\Users\\Ana\\AppData\\Roaming\\Korvane\\Vastelo\\Presets"}})
+        EXPECT_EQ(pr::cheminUtilisateur(c.systeme, c.donnees), juce::String(c.attendu)) << c.donnees;
+
+        // And on the platform the tests run on, from the user's own environment.
+#if JUCE_WINDOWS
+    const juce::String attendu =
+        juce::SystemStats::getEnvironmentVariable("APPDATA", "?") + "\\Korvane\\Vastelo\\Presets";
+#elif JUCE_MAC
+    const juce::String attendu = juce::SystemStats::getEnvironmentVariable("HOME", "?") +
+                                 "/Library/Application Support/Korvane/Vastelo/Presets";
+#else
+    const juce::String attendu =
+        juce::SystemStats::getEnvironmentVariable("HOME", "?") + "/.config/Korvane/Vastelo/Presets";
+#endif
+    EXPECT_EQ(pr::dossierUtilisateur().getFullPathName(), attendu);
 }
 
 TEST(FichiersPresets, LesFichiersQuiNeSontPasDesReglagesSontRefuses)
