@@ -1,27 +1,87 @@
 #include "FramedConnection.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <limits>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <winsock2.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#endif
 
 namespace korvane::reseau
 {
 namespace
 {
-// Writes never wait inside send (the time limit is kept with poll), and a closed peer gives
-// EPIPE, not SIGPIPE (Linux: MSG_NOSIGNAL; macOS: SO_NOSIGPIPE on the socket).
+constexpr size_t TAILLE_ENTETE = 8; // magic number + payload length, 32-bit little-endian each
+constexpr int PAS_ATTENTE_MS = 100; // how often a waiting reader checks whether it must stop
+
+// The few socket calls, on the framework's descriptor (an int on every platform). Writes never
+// wait inside send (the time limit is kept with poll), and a closed peer gives an error, never
+// SIGPIPE.
+#if defined(_WIN32)
+// Windows has neither SIGPIPE nor a per-call "don't wait" flag: the socket itself is made
+// non-blocking, and the reader only calls recv once WSAPoll has seen data.
+SOCKET natif(int fd) noexcept
+{
+    return static_cast<SOCKET>(fd);
+}
+
+void configurer(int fd) noexcept
+{
+    u_long nonBloquant = 1;
+    ioctlsocket(natif(fd), static_cast<long>(FIONBIO), &nonBloquant);
+}
+
+int attendre(int fd, short evenement, int delaiMs) noexcept
+{
+    WSAPOLLFD attente{natif(fd), evenement, 0};
+    return WSAPoll(&attente, 1, delaiMs);
+}
+
+long envoyer(int fd, const char* octets, size_t taille) noexcept
+{
+    return ::send(natif(fd), octets, static_cast<int>(std::min<size_t>(taille, INT_MAX)), 0);
+}
+
+long recevoir(int fd, char* octets, size_t taille) noexcept
+{
+    return ::recv(natif(fd), octets, static_cast<int>(std::min<size_t>(taille, INT_MAX)), 0);
+}
+
+bool interrompu() noexcept
+{
+    return WSAGetLastError() == WSAEINTR;
+}
+
+bool pasPret() noexcept
+{
+    return WSAGetLastError() == WSAEWOULDBLOCK;
+}
+
+void couper(int fd) noexcept
+{
+    ::shutdown(natif(fd), SD_BOTH);
+}
+#else
+// Linux: MSG_NOSIGNAL; macOS: SO_NOSIGPIPE on the socket.
 #if defined(MSG_NOSIGNAL)
 constexpr int DRAPEAUX_ENVOI = MSG_NOSIGNAL | MSG_DONTWAIT;
 #else
 constexpr int DRAPEAUX_ENVOI = MSG_DONTWAIT;
 #endif
-
-constexpr size_t TAILLE_ENTETE = 8; // magic number + payload length, 32-bit little-endian each
-constexpr int PAS_ATTENTE_MS = 100; // how often a waiting reader checks whether it must stop
 
 void configurer(int fd) noexcept
 {
@@ -34,6 +94,38 @@ void configurer(int fd) noexcept
     setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &un, sizeof(un));
 #endif
 }
+
+int attendre(int fd, short evenement, int delaiMs) noexcept
+{
+    pollfd attente{fd, evenement, 0};
+    return ::poll(&attente, 1, delaiMs);
+}
+
+long envoyer(int fd, const char* octets, size_t taille) noexcept
+{
+    return ::send(fd, octets, taille, DRAPEAUX_ENVOI);
+}
+
+long recevoir(int fd, char* octets, size_t taille) noexcept
+{
+    return ::recv(fd, octets, taille, 0);
+}
+
+bool interrompu() noexcept
+{
+    return errno == EINTR;
+}
+
+bool pasPret() noexcept
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+void couper(int fd) noexcept
+{
+    ::shutdown(fd, SHUT_RDWR);
+}
+#endif
 } // namespace
 
 class FramedConnection::Lecteur : public juce::Thread
@@ -129,18 +221,17 @@ bool FramedConnection::sendMessage(const juce::MemoryBlock& charge)
     size_t envoye = 0;
     while (envoye < trame.getSize())
     {
-        const auto n = ::send(fd, octets + envoye, trame.getSize() - envoye, DRAPEAUX_ENVOI);
+        const auto n = envoyer(fd, octets + envoye, trame.getSize() - envoye);
         if (n > 0)
         {
             envoye += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && interrompu()) continue;
         const double reste = limite - juce::Time::getMillisecondCounterHiRes();
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && reste > 0.0)
+        if (n < 0 && pasPret() && reste > 0.0)
         {
-            pollfd attente{fd, POLLOUT, 0};
-            ::poll(&attente, 1, static_cast<int>(std::ceil(reste)));
+            attendre(fd, POLLOUT, static_cast<int>(std::ceil(reste)));
             continue;
         }
         // Peer gone, or not reading for DELAI_ECRITURE_MS: a partly written frame would put the
@@ -156,7 +247,7 @@ void FramedConnection::abandonner() noexcept
     ouvert.store(false);
     // shutdown (not close): the descriptor stays ours until disconnect(), so no other thread can
     // ever write into a recycled descriptor number. It wakes a reader blocked in poll/recv.
-    if (const int fd = descripteur.load(); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    if (const int fd = descripteur.load(); fd >= 0) couper(fd);
 }
 
 bool FramedConnection::lireExactement(void* destination, size_t taille)
@@ -169,14 +260,13 @@ bool FramedConnection::lireExactement(void* destination, size_t taille)
         const int fd = descripteur.load();
         if (fd < 0) return false;
 
-        pollfd attente{fd, POLLIN, 0};
-        const int pret = ::poll(&attente, 1, PAS_ATTENTE_MS);
-        if (pret < 0 && errno == EINTR) continue;
+        const int pret = attendre(fd, POLLIN, PAS_ATTENTE_MS);
+        if (pret < 0 && interrompu()) continue;
         if (pret < 0) return false;
         if (pret == 0) continue;
 
-        const auto n = ::recv(fd, octets + lu, taille - lu, 0);
-        if (n < 0 && errno == EINTR) continue;
+        const auto n = recevoir(fd, octets + lu, taille - lu);
+        if (n < 0 && (interrompu() || pasPret())) continue;
         if (n <= 0) return false; // closed by the peer, or an error
         lu += static_cast<size_t>(n);
     }

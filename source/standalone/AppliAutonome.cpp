@@ -5,7 +5,10 @@
 //   framework's default one (see PeripheriqueDepart.h);
 // - SIGTERM and SIGINT (a session ending, `kill`, Ctrl-C in a terminal) close it as its close
 //   button does, and every way of quitting saves the plug-in's state, so the JACK client leaves
-//   cleanly and nothing is lost.
+//   cleanly and nothing is lost. Windows asks a windowed program to quit with window messages,
+//   which the framework already turns into the same calls: WM_CLOSE (the close button, `taskkill`
+//   without /F) into the close button's, WM_QUERYENDSESSION (a session ending) into
+//   systemRequestedQuit; a console's Ctrl-C never reaches a windowed program. No handler there.
 // - its window, audio settings and dialogs speak French, like the editor (see TextesFrancais.h);
 //   its Options menu ends with « À propos de Vastelo… », which gives the version (FenetreAutonome.h).
 // Its settings file is the framework's (~/.config/Vastelo.settings on Linux): the audio device the
@@ -34,10 +37,12 @@ namespace
 // Set by the signal handler, read by the message thread's timer: the only thing a handler may do.
 volatile std::sig_atomic_t arretDemande = 0;
 
+#if !JUCE_WINDOWS
 extern "C" void noterArret(int)
 {
     arretDemande = 1;
 }
+#endif
 
 juce::PropertiesFile::Options optionsReglages(const juce::String& nomAppli)
 {
@@ -69,6 +74,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         // l'état actuel…").
         juce::LookAndFeel::setDefaultLookAndFeel(&apparence);
 
+#if !JUCE_WINDOWS
         // After the framework's own SIGINT handler (installed with the message loop), which only
         // stops the loop and would skip saving the plug-in's state.
         struct sigaction action = {};
@@ -76,6 +82,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGINT, &action, nullptr);
+#endif
         startTimer(100); // how often the flag and new windows are looked at: a tenth of a second
 
         auto* reglages = proprietes.getUserSettings();

@@ -10,7 +10,6 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 
 using korvane::autoreglage::Auto;
 using korvane::autoreglage::Resultat;

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 // The controller's capture and worker, driven directly (no processor, no message loop needed).
 
@@ -129,7 +131,8 @@ TEST(AutoFil, DestructionWaitsForARunningCalculation)
 
 namespace
 {
-#if !defined(VASTELO_SANITIZER) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(VASTELO_SANITIZER) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) &&        \
+    !defined(_WIN32)
 long tailleVirtuelleOctets()
 {
     std::ifstream statut("/proc/self/status");
@@ -168,6 +171,8 @@ TEST(AutoFil, AWorkerThatCannotStartEndsThePass)
 {
 #if defined(VASTELO_SANITIZER) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "needs a hard address-space limit, which the sanitizers' shadow memory cannot live with";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "needs a hard address-space limit (setrlimit), which Windows does not offer";
 #else
     // In a child process of its own: the address-space cap must not touch the other tests.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -10,7 +10,11 @@
 
 #include <cstdio>
 #include <iostream>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -18,6 +22,15 @@ int echec(const juce::String& message)
 {
     std::cerr << "vastelo-rendu : " << message.toStdString() << "\n";
     return 2;
+}
+
+bool surTerminal()
+{
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 // A bar on the error stream, redrawn in place; only on a terminal and for files longer than 20 s.
@@ -135,7 +148,7 @@ int main(int argc, char** argv)
     if (options->sortie == juce::File()) return 0;
 
     Barre barre;
-    barre.active = options->progression && isatty(STDERR_FILENO) && son.getNumSamples() > 20.0 * frequence;
+    barre.active = options->progression && surTerminal() && son.getNumSamples() > 20.0 * frequence;
     const auto resultat = rendu::traiter(processeur, son, frequence, std::ref(barre));
     processeur.setPlayHead(nullptr);
 
