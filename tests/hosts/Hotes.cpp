@@ -25,6 +25,20 @@ std::unique_ptr<juce::XmlElement> chercherBloc(const juce::MemoryBlock& octets)
 }
 } // namespace
 
+std::vector<Format> formats()
+{
+#if JUCE_PLUGINHOST_LV2
+    return {Format::vst3, Format::lv2};
+#else
+    return {Format::vst3};
+#endif
+}
+
+std::string nomCas(const testing::TestParamInfo<Format>& cas)
+{
+    return nomFormat(cas.param);
+}
+
 const char* nomFormat(Format f) noexcept
 {
     return f == Format::vst3 ? "VST3" : "LV2";
@@ -123,6 +137,7 @@ Instance charger(Format f, double bpm)
     }
     else
     {
+#if JUCE_PLUGINHOST_LV2
         // The LV2 world finds plug-ins by URI on its search path: the folder that holds the bundle.
         auto lv2 = std::make_unique<juce::LV2PluginFormat>();
         const juce::File bundle{juce::String(bundleLv2())};
@@ -130,6 +145,10 @@ Instance charger(Format f, double bpm)
                                    false);
         lv2->findAllTypesForFile(types, VASTELO_LV2_URI);
         inst.format = std::move(lv2);
+#else
+        ADD_FAILURE() << "this build hosts no LV2 plug-ins";
+        return inst;
+#endif
     }
     if (types.size() != 1)
     {

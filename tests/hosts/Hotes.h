@@ -6,9 +6,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace hotes
@@ -21,6 +24,10 @@ enum class Format
 
 std::ostream& operator<<(std::ostream& os, Format f);
 const char* nomFormat(Format f) noexcept;
+// The formats this build hosts: VST3 and LV2 on Linux, VST3 on Windows.
+std::vector<Format> formats();
+// The name of a parameterised test's format, for test names.
+std::string nomCas(const testing::TestParamInfo<Format>& cas);
 
 constexpr double FREQUENCE = 48000.0;
 constexpr int BLOC = 512;

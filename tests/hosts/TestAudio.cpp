@@ -185,6 +185,5 @@ TEST_P(Audio, ChaqueModeSeChoisitLuiMeme)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Audio, testing::Values(Format::vst3, Format::lv2),
-                         [](const auto& cas) { return std::string(hotes::nomFormat(cas.param)); });
+INSTANTIATE_TEST_SUITE_P(Formats, Audio, testing::ValuesIn(hotes::formats()), hotes::nomCas);
 } // namespace

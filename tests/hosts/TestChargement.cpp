@@ -161,6 +161,5 @@ TEST(ChargementVst3, DureeDeTraineALaValeurParDefaut)
     EXPECT_NEAR(inst->getTailLengthSeconds(), 4.1, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Chargement, testing::Values(Format::vst3, Format::lv2),
-                         [](const auto& cas) { return std::string(hotes::nomFormat(cas.param)); });
+INSTANTIATE_TEST_SUITE_P(Formats, Chargement, testing::ValuesIn(hotes::formats()), hotes::nomCas);
 } // namespace

@@ -79,6 +79,5 @@ TEST_P(Etat, AllerRetourDansUneNouvelleInstance)
                                                         << xml2->toString().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Etat, testing::Values(Format::vst3, Format::lv2),
-                         [](const auto& cas) { return std::string(hotes::nomFormat(cas.param)); });
+INSTANTIATE_TEST_SUITE_P(Formats, Etat, testing::ValuesIn(hotes::formats()), hotes::nomCas);
 } // namespace

@@ -6,7 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <juce_core/juce_core.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstring>
 #include <map>
@@ -51,20 +63,38 @@ struct Declaration
 std::map<std::string, Declaration> declarations()
 {
     std::map<std::string, Declaration> r;
-    void* module = dlopen(hotes::binaireVst3().c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module's entry and exit as a host calls them: InitDll and ExitDll on Windows,
+    // ModuleEntry (given the module's handle) and ModuleExit on Linux.
+    const auto chemin = hotes::binaireVst3();
+#if defined(_WIN32)
+    HMODULE module = LoadLibraryW(juce::String::fromUTF8(chemin.c_str()).toWideCharPointer());
+    if (module == nullptr)
+    {
+        ADD_FAILURE() << "LoadLibrary " << chemin << ": error " << GetLastError();
+        return r;
+    }
+    // (Through void (*)(), the type that converts to any other without a warning.)
+    const auto chercher = [module](const char* nom)
+    { return reinterpret_cast<void (*)()>(GetProcAddress(module, nom)); };
+    auto entree = reinterpret_cast<bool (*)()>(chercher("InitDll"));
+    auto sortie = reinterpret_cast<bool (*)()>(chercher("ExitDll"));
+    auto usine = reinterpret_cast<IPluginFactory* (*)()>(chercher("GetPluginFactory"));
+    const bool entre = entree != nullptr && entree();
+#else
+    void* module = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
     {
         ADD_FAILURE() << "dlopen: " << dlerror();
         return r;
     }
-    using Entree = bool (*)(void*);
-    using Usine = IPluginFactory* (*)();
-    auto entree = reinterpret_cast<Entree>(dlsym(module, "ModuleEntry"));
+    auto entree = reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"));
     auto sortie = reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit"));
-    auto usine = reinterpret_cast<Usine>(dlsym(module, "GetPluginFactory"));
-    if (entree == nullptr || sortie == nullptr || usine == nullptr || !entree(module))
+    auto usine = reinterpret_cast<IPluginFactory* (*)()>(dlsym(module, "GetPluginFactory"));
+    const bool entre = entree != nullptr && entree(module);
+#endif
+    if (sortie == nullptr || usine == nullptr || !entre)
     {
-        ADD_FAILURE() << "the VST3 module's entry points are missing or ModuleEntry failed";
+        ADD_FAILURE() << "the VST3 module's entry points are missing or its entry failed";
         return r;
     }
 

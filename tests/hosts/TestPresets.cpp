@@ -119,7 +119,7 @@ juce::MemoryBlock morceauVstpreset(const juce::MemoryBlock& f, const char* id)
 
 TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
 {
-    const juce::File dossier{juce::String(hotes::presetsVst3())};
+    const juce::File dossier{juce::String::fromUTF8(hotes::presetsVst3().c_str())};
     for (const auto& p : pr::usine())
     {
         SCOPED_TRACE(p.nom.toStdString());
@@ -143,6 +143,7 @@ TEST(PresetsHotes, Vst3ChaqueFichierVstpreset)
     }
 }
 
+#if JUCE_PLUGINHOST_LV2
 TEST(PresetsHotes, Lv2ChaquePresetDuBundle)
 {
     // The framework's LV2 host offers the bundle's presets as programs, by their labels (in an
@@ -162,8 +163,11 @@ TEST(PresetsHotes, Lv2ChaquePresetDuBundle)
         verifier(inst, p);
     }
 }
+#endif
 } // namespace
 
+// The Audio Unit preset files, written for this test by the Linux build (tests/hosts/CMakeLists.txt).
+#if defined(VASTELO_PRESETS_AU)
 namespace
 {
 // A four-character code as the Audio Unit property list stores it: a big-endian 32-bit integer.
@@ -244,3 +248,4 @@ TEST(PresetsHotes, AuChaqueFichierAupreset)
             << " bytes differ from the .vstpreset's plug-in block";
     }
 }
+#endif
