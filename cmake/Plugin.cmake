@@ -55,23 +55,27 @@ endif()
 # plug-in's own state writer once the plug-in is built: pset:Preset entries inside the LV2 bundle
 # (after the Turtle fix above), .vstpreset files written by the built VST3 itself through the VST3
 # SDK's preset file code (installed by scripts/installer.sh into ~/.vst3/presets/Korvane/Vastelo)
-# and, on macOS, .aupreset files for the user's Audio Presets folder.
+# and, on macOS, .aupreset files for the user's Audio Presets folder. A cross build cannot run its
+# own tool on the build machine: the files are the same bytes on every platform, and
+# scripts/windows.sh takes the Linux build's.
 set(VASTELO_PRESETS_DIR ${CMAKE_BINARY_DIR}/presets)
-if(TARGET Vastelo_LV2)
-    add_custom_command(TARGET Vastelo_LV2 POST_BUILD
-        COMMAND $<TARGET_FILE:vastelo-presets> --lv2 $<TARGET_FILE_DIR:Vastelo_LV2>
-        VERBATIM)
-endif()
-if(TARGET Vastelo_VST3)
-    add_custom_command(TARGET Vastelo_VST3 POST_BUILD
-        COMMAND $<TARGET_FILE:vastelo-presets> --vst3 ${VASTELO_PRESETS_DIR}/VST3
-                --module-vst3 $<TARGET_FILE:Vastelo_VST3>
-        VERBATIM)
-endif()
-if(APPLE AND TARGET Vastelo_AU)
-    add_custom_command(TARGET Vastelo_AU POST_BUILD
-        COMMAND $<TARGET_FILE:vastelo-presets> --au ${VASTELO_PRESETS_DIR}/AU
-        VERBATIM)
+if(NOT CMAKE_CROSSCOMPILING)
+    if(TARGET Vastelo_LV2)
+        add_custom_command(TARGET Vastelo_LV2 POST_BUILD
+            COMMAND $<TARGET_FILE:vastelo-presets> --lv2 $<TARGET_FILE_DIR:Vastelo_LV2>
+            VERBATIM)
+    endif()
+    if(TARGET Vastelo_VST3)
+        add_custom_command(TARGET Vastelo_VST3 POST_BUILD
+            COMMAND $<TARGET_FILE:vastelo-presets> --vst3 ${VASTELO_PRESETS_DIR}/VST3
+                    --module-vst3 $<TARGET_FILE:Vastelo_VST3>
+            VERBATIM)
+    endif()
+    if(APPLE AND TARGET Vastelo_AU)
+        add_custom_command(TARGET Vastelo_AU POST_BUILD
+            COMMAND $<TARGET_FILE:vastelo-presets> --au ${VASTELO_PRESETS_DIR}/AU
+            VERBATIM)
+    endif()
 endif()
 
 file(GLOB _sources_plugin CONFIGURE_DEPENDS
@@ -106,8 +110,8 @@ target_compile_definitions(Vastelo
         # The project is GPLv3, the framework's licence here, which lets us drop the splash mark.
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_USE_FLAC=1
-        JUCE_USE_OGGVORBIS=1
+        JUCE_USE_FLAC=$<BOOL:${VASTELO_CODECS}>
+        JUCE_USE_OGGVORBIS=$<BOOL:${VASTELO_CODECS}>
         JUCE_MODAL_LOOPS_PERMITTED=1
         # Debian's framework defines the LV2 URI as the bare product name before the generated
         # defines are read, which gives the bundle a file:// URI: we set our own, stable one.
@@ -146,8 +150,11 @@ endfunction()
 # unit and loads libjack at run time (dlopen of libjack.so.0: Debian's libjack-jackd2-0, or
 # PipeWire's JACK layer); only the headers (libjack-jackd2-dev) are needed to build. Turning it on
 # for that one file of the library keeps every other object, and the plug-in formats, unchanged.
-set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
-    PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
+# (Linux only: elsewhere the framework would need JACK's headers for a server users seldom run.)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
+        PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
+endif()
 if(TARGET Vastelo_Standalone)
     file(GLOB _sources_autonome CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/standalone/*.cpp)
     target_sources(Vastelo_Standalone PRIVATE ${_sources_autonome})

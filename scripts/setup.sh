@@ -34,15 +34,36 @@ paquets=(
   # real pointer events in the standalone's window (zoom, keyboard and file dialog tests), and the
   # list of its windows (xwininfo: a dialog that opens a window of its own)
   xdotool x11-utils
+  # Windows from Debian (scripts/windows.sh): the MinGW-w64 cross compiler with POSIX threads (for
+  # std::thread), its zlib, Wine to run the programs, NSIS for the installer, and dpkg-dev to unpack
+  # the Debian sources of libpng and libjpeg, built with that compiler (no MinGW package has them)
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine nsis dpkg-dev
 )
+
+# `apt-get source` (scripts/windows.sh fetches libpng's and libjpeg's Debian sources) needs source
+# entries: the same archives as the binary ones. Debian 12 lists them in deb822 files.
+mise_a_jour=0
+if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && grep -q '^URIs: .*debian' "$f" || continue
+    sed 's/^Types: deb$/Types: deb-src/' "$f" > "/etc/apt/sources.list.d/vastelo-sources-$(basename "$f")"
+    mise_a_jour=1
+  done
+  if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/vastelo-sources.list
+    mise_a_jour=1
+  fi
+fi
 
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
 done
 
-if ((${#manquants[@]})); then
+if ((${#manquants[@]})) || ((mise_a_jour)); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
+fi
+if ((${#manquants[@]})); then
   apt-get install -y -qq --no-install-recommends "${manquants[@]}"
 fi

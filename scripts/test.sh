@@ -29,4 +29,7 @@ bash scripts/test-paquet.sh "$dossier"
 
 # The engine, processor, presets and link with their tests, built on LLVM's C++ library (Apple's family).
 bash scripts/test-libcxx.sh
+
+# Windows: cross-built with MinGW-w64, run under Wine, installed and uninstalled with its installer.
+bash scripts/windows.sh
 echo "Durée totale : $(( $(date +%s) - debut )) s"

@@ -5,10 +5,11 @@
 //   framework's default one (see PeripheriqueDepart.h);
 // - SIGTERM and SIGINT (a session ending, `kill`, Ctrl-C in a terminal) close it as its close
 //   button does, and every way of quitting saves the plug-in's state, so the JACK client leaves
-//   cleanly and nothing is lost. Windows asks a windowed program to quit with window messages,
-//   which the framework already turns into the same calls: WM_CLOSE (the close button, `taskkill`
-//   without /F) into the close button's, WM_QUERYENDSESSION (a session ending) into
-//   systemRequestedQuit; a console's Ctrl-C never reaches a windowed program. No handler there.
+//   cleanly and nothing is lost. Windows asks a windowed program to quit with window messages:
+//   the framework turns WM_QUERYENDSESSION (a session ending) into systemRequestedQuit and WM_CLOSE
+//   on our window into its close button, and WM_CLOSE on the framework's hidden window (`taskkill`
+//   without /F posts it to every window) sets the same flag as the signals (FermetureWindows.h);
+//   a console's Ctrl-C never reaches a windowed program.
 // - its window, audio settings and dialogs speak French, like the editor (see TextesFrancais.h);
 //   its Options menu ends with « À propos de Vastelo… », which gives the version (FenetreAutonome.h).
 // Its settings file is the framework's (~/.config/Vastelo.settings on Linux): the audio device the
@@ -24,6 +25,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "FenetreAutonome.h"
+#include "FermetureWindows.h"
 #include "PeripheriqueDepart.h"
 #include "TextesDialogues.h"
 #include "TextesFrancais.h"
@@ -37,12 +39,10 @@ namespace
 // Set by the signal handler, read by the message thread's timer: the only thing a handler may do.
 volatile std::sig_atomic_t arretDemande = 0;
 
-#if !JUCE_WINDOWS
 extern "C" void noterArret(int)
 {
     arretDemande = 1;
 }
-#endif
 
 juce::PropertiesFile::Options optionsReglages(const juce::String& nomAppli)
 {
@@ -83,6 +83,7 @@ class AppliAutonome : public juce::JUCEApplication, private juce::Timer
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGINT, &action, nullptr);
 #endif
+        intercepterFermeture([] { noterArret(SIGTERM); });
         startTimer(100); // how often the flag and new windows are looked at: a tenth of a second
 
         auto* reglages = proprietes.getUserSettings();

@@ -133,7 +133,13 @@ Instance charger(Format f, double bpm)
     if (f == Format::vst3)
     {
         inst.format = std::make_unique<juce::VST3PluginFormat>();
+        // The framework's hosting takes the bundle on Linux, the module inside it on Windows (what
+        // its scan of the plug-in folders finds there).
+#if JUCE_WINDOWS
+        inst.format->findAllTypesForFile(types, juce::String::fromUTF8(binaireVst3().c_str()));
+#else
         inst.format->findAllTypesForFile(types, juce::String(bundleVst3()));
+#endif
     }
     else
     {

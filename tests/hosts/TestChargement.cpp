@@ -1,5 +1,6 @@
 // The built bundles load in a real plug-in host and show the parameters a DAW would list.
 
+#include "Bundles.h"
 #include "Hotes.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,19 @@ TEST(ChargementVst3, DureeDeTraineALaValeurParDefaut)
     inst.silence(hotes::BLOC);
     EXPECT_NEAR(inst->getTailLengthSeconds(), 4.1, 1e-3);
 }
+
+#if JUCE_WINDOWS
+TEST(ChargementVst3, LeHoteLeTrouveLaOuIlCherche)
+{
+    // A Windows host scans the standard VST3 folders (Common Files\VST3 first): the installed
+    // plug-in is among what it finds there.
+    juce::VST3PluginFormat format;
+    const auto trouves = format.searchPathsForPlugins(format.getDefaultLocationsToSearch(), true, false);
+    EXPECT_TRUE(trouves.contains(juce::String::fromUTF8(hotes::binaireVst3().c_str()), true))
+        << "searched " << format.getDefaultLocationsToSearch().toString() << ", found "
+        << trouves.joinIntoString(", ");
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Formats, Chargement, testing::ValuesIn(hotes::formats()), hotes::nomCas);
 } // namespace
