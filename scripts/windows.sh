@@ -104,9 +104,9 @@ if [ "$banc" = 1 ]; then
     [ -x "$LINUX/bench/vastelo_bench_moteur" ] ||
         etape "build the Linux engine benchmark" 1800 construire "$LINUX" vastelo_bench_moteur
     etape "engine benchmark, Linux" 600 "$LINUX/bench/vastelo_bench_moteur" --benchmark_counters_tabular=true \
-        --benchmark_filter='BM_Moteur(Defaut|ToutActif)$'
+        --benchmark_filter='^BM_Moteur(Defaut|ToutActif)(_jeu)?/'
     etape "engine benchmark, Windows under Wine" 600 dans_wine "$ESSAIS" "$DOSSIER/bench/vastelo_bench_moteur.exe" \
-        --benchmark_counters_tabular=true --benchmark_filter='BM_Moteur(Defaut|ToutActif)$'
+        --benchmark_counters_tabular=true --benchmark_filter='^BM_Moteur(Defaut|ToutActif)(_jeu)?/'
 fi
 attendre_wine "$ESSAIS"
 

@@ -81,7 +81,10 @@ construire_dependances() { # prefix
 construire_banc() { # prefix
     local source
     source=$(sources_debian benchmark "$DOSSIER/deps/src")
-    construire_dependance "$source" "$1" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    # Its version, which it reads from git otherwise (Debian's build gives it the same way).
+    local version=${source##*/benchmark-}
+    construire_dependance "$source" "$1" -DGIT_VERSION="${version%-*}" -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
         -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 }
 
