@@ -68,16 +68,17 @@ cibles=(Vastelo_VST3 Vastelo_Standalone vastelo-rendu tests_moteur tests_process
 [ "$banc" = 1 ] && cibles+=(vastelo_bench_moteur)
 etape "build for Windows (${cibles[*]})" 5400 construire "$DOSSIER" "${cibles[@]}"
 
-# The Linux build's share: the factory presets, the reference state and render.
-if [ ! -x "$LINUX/tests/hosts/tests_hotes" ] || [ ! -x "$LINUX/tools/rendu/vastelo-rendu" ] ||
-    [ ! -d "$LINUX/presets/VST3" ]; then
-    etape "configure the Linux build" 300 cmake -S . -B "$LINUX" -DCMAKE_BUILD_TYPE=Release > /dev/null
-    etape "build the Linux reference (tests_hotes vastelo-rendu)" 5400 construire "$LINUX" tests_hotes vastelo-rendu
+# The Linux build's share: the factory presets, the reference state and render (already built when
+# scripts/test.sh runs this).
+if [ ! -f "$LINUX/CMakeCache.txt" ]; then
+    etape "configure the Linux build" 300 cmake -S . -B "$LINUX" -DCMAKE_BUILD_TYPE=Release
 fi
+etape "build the Linux reference (tests_hotes vastelo-rendu)" 5400 construire "$LINUX" tests_hotes vastelo-rendu
 reference=$DOSSIER/verifications/reference
-mkdir -p "$reference"
+rm -rf "$reference" && mkdir -p "$reference"
 etape "state saved by the Linux VST3" 300 env VASTELO_ETAT_ECRIRE="$reference/etat-vst3-linux.bin" \
     KORVANE_PORT_ESSAI=65000 "$LINUX/tests/hosts/tests_hotes" --gtest_filter='EtatPlateformes.*' --gtest_brief=1
+[ -s "$reference/etat-vst3-linux.bin" ] || { echo "windows: the Linux build wrote no reference state" >&2; exit 1; }
 
 # --- Windows test programs --------------------------------------------------------------------
 rc=0
