@@ -103,14 +103,14 @@ juce::MemoryBlock morceauVstpreset(const juce::MemoryBlock& f, const char* id)
     const auto* d = static_cast<const char*>(f.getData());
     const auto taille = static_cast<juce::int64>(f.getSize());
     if (taille < 48) return {};
-    const auto liste = juce::ByteOrder::littleEndianInt64(d + 40);
+    const auto liste = static_cast<juce::int64>(juce::ByteOrder::littleEndianInt64(d + 40));
     if (liste < 48 || liste + 8 > taille || std::memcmp(d + liste, "List", 4) != 0) return {};
     const auto n = static_cast<juce::int64>(juce::ByteOrder::littleEndianInt(d + liste + 4));
     for (juce::int64 i = 0; i < n && liste + 8 + 20 * (i + 1) <= taille; ++i)
     {
         const char* entree = d + liste + 8 + 20 * i;
-        const auto debut = juce::ByteOrder::littleEndianInt64(entree + 4);
-        const auto longueur = juce::ByteOrder::littleEndianInt64(entree + 12);
+        const auto debut = static_cast<juce::int64>(juce::ByteOrder::littleEndianInt64(entree + 4));
+        const auto longueur = static_cast<juce::int64>(juce::ByteOrder::littleEndianInt64(entree + 12));
         if (std::memcmp(entree, id, 4) == 0 && debut >= 0 && longueur >= 0 && debut + longueur <= taille)
             return juce::MemoryBlock(d + debut, static_cast<size_t>(longueur));
     }
