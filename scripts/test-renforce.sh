@@ -20,7 +20,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 # (The plug-in bundles themselves are not built here: a sanitizer runtime lives in executables.)
 cmake -S . -B build-asan "${commun[@]}" -DVASTELO_SANITIZE=address -DVASTELO_FUZZ=ON > /dev/null
 cmake --build build-asan -j"$(nproc)" --target tests_moteur tests_processeur tests_autoreglage tests_reseau \
-    tests_editeur fuzz_moteur fuzz_etat fuzz_lien fuzz_classer
+    tests_editeur tests_outils fuzz_moteur fuzz_etat fuzz_lien fuzz_classer
 ctest --test-dir build-asan --output-on-failure --timeout 900
 
 echo "== Fuzzing, ${secondes} s per target"
