@@ -177,6 +177,12 @@ void MoteurReference::boucle(float* gauche, float* droite, int n, Traces* traces
         if (positionGlissement < longueurGlissement)
             poidsGlissement = 0.5 + 0.5 * std::cos(PI * positionGlissement / longueurGlissement);
         if (positionGlissement < longueurGlissement) ++positionGlissement;
+        // The corrections rounded before they are added, as the loop has them: where the compiler
+        // fuses multiplies into adds on its own (GCC on arm64), a fused product here would differ
+        // from the loop's in the last bit, and a loop at full feedback carries such a bit on.
+        double ajoutG = correctionG * poidsGlissement;
+        double ajoutD = correctionD * poidsGlissement;
+        __asm__("" : "+m"(ajoutG), "+m"(ajoutD));
 
         // 6. Modulation offsets in samples: up to 1 ms at 100 %, never more than an eighth of the echo
         //    time. Mostly wow (in quadrature between the sides), some random drift, a little flutter.
@@ -189,10 +195,8 @@ void MoteurReference::boucle(float* gauche, float* droite, int n, Traces* traces
             const double b = 0.5 - 0.5 * std::cos(PI * positionSegment);
             const double r1 = hasardAvant1 + b * (hasardApres1 - hasardAvant1);
             const double r2 = hasardAvant2 + b * (hasardApres2 - hasardAvant2);
-            oL = h * (1.4 * std::sin(phaseWow) + 0.5 * r1 + 0.1 * std::sin(phaseFlutterG) +
-                      correctionG * poidsGlissement);
-            oR = h * (1.4 * std::cos(phaseWow) + 0.5 * r2 + 0.1 * std::sin(phaseFlutterD) +
-                      correctionD * poidsGlissement);
+            oL = h * (1.4 * std::sin(phaseWow) + 0.5 * r1 + 0.1 * std::sin(phaseFlutterG) + ajoutG);
+            oR = h * (1.4 * std::cos(phaseWow) + 0.5 * r2 + 0.1 * std::sin(phaseFlutterD) + ajoutD);
             oR += actuel[POIDS_MONO] * (oL - oR);
         }
 
