@@ -115,12 +115,12 @@ void BM_MoteurVoixAvecPauses(benchmark::State& state)
 }
 
 // The vocal track with other feedbacks and pause lengths (feedback in %, pauses in s). After a
-// phrase the engine rests once its echoes have fallen below -200 dBFS: 0.58 s later at 0 % feedback,
-// 4.6 s at 10 %, 6.5 s at 20 %, 9.5 s at the default 35 %, 13.5 s at 50 % (measured on this track,
+// phrase the engine rests once its echoes have fallen below -200 dBFS: 0.53 s later at 0 % feedback,
+// 4.5 s at 10 %, 6.5 s at 20 %, 9.5 s at the default 35 %, 13.5 s at 50 % (measured on this track,
 // settings otherwise at their defaults). With a resting block costing c of an active one, the track runs
 // at (5 + 3 p) / (5 + 3 min(p, t) + 3 c max(0, p - t)) times the continuous figure, for pauses p and
 // rest delay t: even at t = 0, 2 s pauses give at most 11 / (5 + 6 c), about 2×. Three times needs
-// p >= (10 + 9 t (1 - c)) / (3 - 9 c): about 6.1 s at 0 % and 37 s at 35 % for c = 1/16. Timed over
+// p >= (10 + 9 t (1 - c)) / (3 - 9 c): about 5.9 s at 0 % and 37 s at 35 % for c = 1/16. Timed over
 // whole passes of the track (at least two and 120 s of audio), so every phrase and pause counts as often.
 template <int FEEDBACK, int PAUSE> void BM_MoteurVoixPauses(benchmark::State& state)
 {

@@ -243,7 +243,11 @@ class Moteur
     void formesSuivantes(double& formeG, double& formeD) const noexcept;
     // Puts the oscillators and the drift at a timeline position, at once.
     void placerModulation(std::int64_t position) noexcept;
-    // True when nothing above SEUIL_BOUCLE lies where the reads may reach before new writes replace it.
+    // How many samples back from the next write the reads may reach with the echo time, modulation and
+    // glide now in play: the farthest slot a read's taps touch, plus the late write. Both rest
+    // (peutReposer) and a timeline position (poserPosition) ask this one bound.
+    double porteeLectures() const noexcept;
+    // True when nothing above SEUIL_BOUCLE lies where the reads may reach (porteeLectures).
     bool lignesSilencieuses() const noexcept;
 
     // Ducking: detector envelope (linear) and depth (dB) with their one-pole coefficients.

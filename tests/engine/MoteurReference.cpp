@@ -230,11 +230,17 @@ void MoteurReference::poserPosition(std::int64_t position) noexcept
 
 bool MoteurReference::lignesSilencieuses() const noexcept
 {
-    // Every slot the reads may reach: the longest delay in play, a sway of up to 6 units of a depth of
-    // at most an eighth of the echo time, the interpolator's taps.
+    // Every slot the reads may reach: the longest delay in play, a sway of the modulation's depth (at
+    // most an eighth of the echo time) by up to 2 units, plus a running glide's correction, the
+    // interpolator's taps and the late write.
     double plusLoin = std::max(retard, static_cast<double>(cibleRetard));
     if (fondu) plusLoin = std::max(plusLoin, destination);
-    const int portee = std::min(masque, static_cast<int>(plusLoin + 0.75 * (plusLoin + LATENCE) + 10.0));
+    const double m = std::max(actuel[MODULATION], cible[MODULATION]);
+    const double profondeur = m > 0.0 ? std::min(m * fs / 1000.0, (plusLoin + LATENCE) / 8.0) : 0.0;
+    double unites = 2.0;
+    if (positionGlissement < longueurGlissement)
+        unites += std::max(std::fabs(correctionG), std::fabs(correctionD));
+    const int portee = std::min(masque, static_cast<int>(plusLoin + unites * profondeur + 10.0));
     for (const auto& ligne : lignes)
         for (int k = 1; k <= portee; ++k)
             if (std::fabs(ligne[static_cast<std::size_t>((ecriture - k) & masque)]) >= 1e-10) return false;
