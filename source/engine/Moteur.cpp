@@ -110,6 +110,12 @@ void Moteur::preparer(double frequenceEchantillonnage, int, int)
     pasFlutterD = DEUX_PI * 7.3 / fs;
     pasSegment = 1.0 / (0.7 * fs);
     longueurGlissement = std::max(1, static_cast<int>(std::lround(GLISSEMENT_S * fs)));
+    // The glide's raised cosine, from 1 down toward 0: a varispeed host starts a glide at every block, so
+    // the loop reads its weights here rather than taking a cosine per sample.
+    poidsGlissement.resize(static_cast<size_t>(longueurGlissement));
+    for (int p = 0; p < longueurGlissement; ++p)
+        poidsGlissement[static_cast<size_t>(p)] =
+            0.5 + 0.5 * std::cos(std::numbers::pi * p / longueurGlissement);
 
     // Ducking: the detector grabs the voice in 1 ms and lets go over 50 ms; the depth dips in 15 ms and
     // recovers over 100 ms, so the echoes swell back between phrases without pumping.
@@ -247,7 +253,7 @@ void Moteur::formesSuivantes(double& formeG, double& formeD) const noexcept
     formeD = 1.4 * std::cos(wow) + 0.5 * (avant2 + b * (apres2 - avant2)) + 0.1 * std::sin(flutterD);
     if (positionGlissement < longueurGlissement)
     {
-        const double poids = 0.5 + 0.5 * std::cos(std::numbers::pi * positionGlissement / longueurGlissement);
+        const double poids = poidsGlissement[static_cast<size_t>(positionGlissement)];
         formeG += correctionG * poids;
         formeD += correctionD * poids;
     }

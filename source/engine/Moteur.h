@@ -40,7 +40,8 @@ class Moteur
     static constexpr int LATENCE = LATENCE_SURECH;
 
     // Prepares for a sample rate (anything not finite or not above 0 counts as 48 kHz). The block size
-    // arguments have no influence. Allocates the lines, the kernel and the half-band designs.
+    // arguments have no influence. Allocates the lines, the kernel, the half-band designs and the
+    // crossfade's and the glide's weights.
     // Highest sample rate prepared for; a higher one is prepared as this. Its lines (2^23 samples
     // each) still fit the int indices and the allocation stays reasonable: far above it the mask
     // would overflow an int, and past about 1.5e18 Hz the size could not be reached by doubling.
@@ -239,6 +240,7 @@ class Moteur
     // glide is over when it reaches the length).
     double correctionG = 0.0, correctionD = 0.0;
     int positionGlissement = 1, longueurGlissement = 1;
+    std::vector<double> poidsGlissement; // the raised cosine's weight at each position of the glide
     // The shapes of both sides at the next sample, glide included (the loop's own arithmetic, scalar).
     void formesSuivantes(double& formeG, double& formeD) const noexcept;
     // Puts the oscillators and the drift at a timeline position, at once.
