@@ -3,6 +3,7 @@
 
 #include "MoteurReference.h"
 
+#include "Moteur.h"
 #include "Noyau.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ void MoteurReference::preparer(double frequenceEchantillonnage, int, int)
     pasFlutterG = DEUX_PI * 6.1 / fs;
     pasFlutterD = DEUX_PI * 7.3 / fs;
     pasSegment = 1.0 / (0.7 * fs);
-    longueurGlissement = std::max(1, static_cast<int>(std::lround(0.5 * fs))); // half a second
+    longueurGlissement = std::max(1, static_cast<int>(std::lround(delai::Moteur::GLISSEMENT_S * fs)));
 
     // Ducking: the detector grabs the voice in 1 ms and lets go over 50 ms; the depth dips in 15 ms and
     // recovers over 100 ms, so the echoes swell back between phrases without pumping.
