@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -44,7 +45,7 @@ Signal voixAvecPauses(double pause = 2.0)
 }
 
 // One engine playing `source` in a loop, BLOC frames at a time; `regler` may change the settings per
-// block.
+// block, and tell the engine a timeline position.
 struct Lecteur
 {
     const Signal& source;
@@ -62,7 +63,10 @@ struct Lecteur
         std::copy_n(source.gauche.begin() + static_cast<std::ptrdiff_t>(position), BLOC, g.begin());
         std::copy_n(source.droite.begin() + static_cast<std::ptrdiff_t>(position), BLOC, d.begin());
         position += BLOC;
-        regler(reglages, blocs);
+        if constexpr (std::is_invocable_v<Regler&, delai::Reglages&, std::int64_t, delai::Moteur&>)
+            regler(reglages, blocs, moteur);
+        else
+            regler(reglages, blocs);
         float* canaux[2] = {g.data(), d.data()};
         moteur.traiter(canaux, 2, BLOC, reglages, nullptr);
         benchmark::DoNotOptimize(g.data());
@@ -97,6 +101,13 @@ void toutActif(delai::Reglages& r, std::int64_t bloc)
     r.temps = banc::tempsToutActif(bloc);
 }
 
+// A varispeed host at 90 % of its speed, at the default settings: its timeline advances 0.9 block per
+// block, so a position is told at every block while the echoes sound and the sway always glides.
+void varispeed(delai::Reglages&, std::int64_t bloc, delai::Moteur& moteur)
+{
+    moteur.poserPosition(bloc * BLOC * 9 / 10);
+}
+
 void BM_MoteurDefaut(benchmark::State& state)
 {
     mesurer(state, parDefaut);
@@ -115,12 +126,12 @@ void BM_MoteurVoixAvecPauses(benchmark::State& state)
 }
 
 // The vocal track with other feedbacks and pause lengths (feedback in %, pauses in s). After a
-// phrase the engine rests once its echoes have fallen below -200 dBFS: 0.58 s later at 0 % feedback,
-// 4.6 s at 10 %, 6.5 s at 20 %, 9.5 s at the default 35 %, 13.5 s at 50 % (measured on this track,
+// phrase the engine rests once its echoes have fallen below -200 dBFS: 0.53 s later at 0 % feedback,
+// 4.5 s at 10 %, 6.5 s at 20 %, 9.5 s at the default 35 %, 13.5 s at 50 % (measured on this track,
 // settings otherwise at their defaults). With a resting block costing c of an active one, the track runs
 // at (5 + 3 p) / (5 + 3 min(p, t) + 3 c max(0, p - t)) times the continuous figure, for pauses p and
 // rest delay t: even at t = 0, 2 s pauses give at most 11 / (5 + 6 c), about 2×. Three times needs
-// p >= (10 + 9 t (1 - c)) / (3 - 9 c): about 6.1 s at 0 % and 37 s at 35 % for c = 1/16. Timed over
+// p >= (10 + 9 t (1 - c)) / (3 - 9 c): about 5.9 s at 0 % and 37 s at 35 % for c = 1/16. Timed over
 // whole passes of the track (at least two and 120 s of audio), so every phrase and pause counts as often.
 template <int FEEDBACK, int PAUSE> void BM_MoteurVoixPauses(benchmark::State& state)
 {
@@ -187,6 +198,11 @@ void BM_MoteurMeilleurToutActif(benchmark::State& state)
     meilleureTranche(state, toutActif);
 }
 
+void BM_MoteurMeilleurVarispeed(benchmark::State& state)
+{
+    meilleureTranche(state, varispeed);
+}
+
 double plusGrand(const std::vector<double>& v)
 {
     return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
@@ -251,3 +267,4 @@ BENCHMARK(BM_Jeu<BM_MoteurVoixAvecPauses>)
     ->MinTime(2.0);
 BENCHMARK(BM_Jeu<BM_MoteurMeilleurDefaut>)->Name("BM_MoteurMeilleurDefaut_jeu")->Apply(parJeuMeilleur);
 BENCHMARK(BM_Jeu<BM_MoteurMeilleurToutActif>)->Name("BM_MoteurMeilleurToutActif_jeu")->Apply(parJeuMeilleur);
+BENCHMARK(BM_Jeu<BM_MoteurMeilleurVarispeed>)->Name("BM_MoteurMeilleurVarispeed_jeu")->Apply(parJeuMeilleur);

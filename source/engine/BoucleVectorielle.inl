@@ -554,13 +554,13 @@ template <int JEU> void Moteur::oscillateursTranche(int n, bool moduler) noexcep
         v8d fD = 1.4 * cosinusWow + 0.5 * r2 + 0.1 * sinusD;
         if (glissement + i0 < longueurGlissement)
         {
-            // Raised cosine from 1 to 0 over the glide, 0 from its end on (the library's cosine: a few
-            // per slice, and only while a glide lasts).
+            // The raised cosine from 1 to 0 over the glide (its weights computed in `preparer`), 0 from
+            // its end on.
             double poids[8] = {};
             for (int j = 0; j < m; ++j)
             {
                 const int k = glissement + i0 + j;
-                if (k < longueurGlissement) poids[j] = 0.5 + 0.5 * std::cos(PI * k / longueurGlissement);
+                if (k < longueurGlissement) poids[j] = poidsGlissement[static_cast<size_t>(k)];
             }
             double ajoutG[8], ajoutD[8];
             stocker(ajoutG, correctionG * charger8(poids));

@@ -110,6 +110,12 @@ void Moteur::preparer(double frequenceEchantillonnage, int, int)
     pasFlutterD = DEUX_PI * 7.3 / fs;
     pasSegment = 1.0 / (0.7 * fs);
     longueurGlissement = std::max(1, static_cast<int>(std::lround(GLISSEMENT_S * fs)));
+    // The glide's raised cosine, from 1 down toward 0: a varispeed host starts a glide at every block, so
+    // the loop reads its weights here rather than taking a cosine per sample.
+    poidsGlissement.resize(static_cast<size_t>(longueurGlissement));
+    for (int p = 0; p < longueurGlissement; ++p)
+        poidsGlissement[static_cast<size_t>(p)] =
+            0.5 + 0.5 * std::cos(std::numbers::pi * p / longueurGlissement);
 
     // Ducking: the detector grabs the voice in 1 ms and lets go over 50 ms; the depth dips in 15 ms and
     // recovers over 100 ms, so the echoes swell back between phrases without pumping.
@@ -191,17 +197,32 @@ void Moteur::poserPosition(std::int64_t position) noexcept
     positionGlissement = 0;
 }
 
-bool Moteur::lignesSilencieuses() const noexcept
+double Moteur::porteeLectures() const noexcept
 {
-    // The farthest the reads may reach before the slots now in the lines are all written again: the
-    // longest delay in play, the sway (at most 6 units of depth with a glide's correction, and the
-    // depth at most an eighth of the echo time), the interpolator's 8 taps behind the position and the
-    // write that lands one sample late. `calme` counts the samples since the loop last held something
-    // above SEUIL_BOUCLE.
+    // The longest delay in play: the current one, its target, a crossfade's destination.
     double plusLoin = std::max(retard, static_cast<double>(cibleRetard));
     if (fondu) plusLoin = std::max(plusLoin, destination);
-    const double portee = plusLoin + 0.75 * (plusLoin + LATENCE) + 8.0 + 2.0;
-    return static_cast<double>(calme) > portee;
+    // The sway's depth (`decalages`): the modulation (which glides between its value and its target) in
+    // ms, at most an eighth of the echo time; the crossfade's reads take the depth of the delay they
+    // leave, which is never longer than `plusLoin`.
+    const double modulation = std::max(actuel[MODULATION], cible[MODULATION]);
+    const double profondeur =
+        modulation > 0.0 ? std::min(modulation * fs / 1000.0, (plusLoin + LATENCE) / 8.0) : 0.0;
+    // The shapes lie within ±2 units of depth (wow 1.4, drift 0.5, flutter 0.1); while a glide toward a
+    // timeline position lasts, its correction (at most 4) adds to them.
+    double unites = 2.0;
+    if (positionGlissement < longueurGlissement)
+        unites += std::max(std::fabs(correctionG), std::fabs(correctionD));
+    // A read at position p takes the 16 slots from p - 7 to p + 8 back; the write of the sample being
+    // read for lands after its reads.
+    return plusLoin + unites * profondeur + 8.0 + 2.0;
+}
+
+bool Moteur::lignesSilencieuses() const noexcept
+{
+    // `calme` counts the samples since the loop last held something above SEUIL_BOUCLE, what enters the
+    // saturation included (it reaches the lines LATENCE samples later).
+    return static_cast<double>(calme) > porteeLectures();
 }
 
 void Moteur::formesSuivantes(double& formeG, double& formeD) const noexcept
@@ -232,7 +253,7 @@ void Moteur::formesSuivantes(double& formeG, double& formeD) const noexcept
     formeD = 1.4 * std::cos(wow) + 0.5 * (avant2 + b * (apres2 - avant2)) + 0.1 * std::sin(flutterD);
     if (positionGlissement < longueurGlissement)
     {
-        const double poids = 0.5 + 0.5 * std::cos(std::numbers::pi * positionGlissement / longueurGlissement);
+        const double poids = poidsGlissement[static_cast<size_t>(positionGlissement)];
         formeG += correctionG * poids;
         formeD += correctionD * poids;
     }

@@ -40,7 +40,8 @@ class Moteur
     static constexpr int LATENCE = LATENCE_SURECH;
 
     // Prepares for a sample rate (anything not finite or not above 0 counts as 48 kHz). The block size
-    // arguments have no influence. Allocates the lines, the kernel and the half-band designs.
+    // arguments have no influence. Allocates the lines, the kernel, the half-band designs and the
+    // crossfade's and the glide's weights.
     // Highest sample rate prepared for; a higher one is prepared as this. Its lines (2^23 samples
     // each) still fit the int indices and the allocation stays reasonable: far above it the mask
     // would overflow an int, and past about 1.5e18 Hz the size could not be reached by doubling.
@@ -61,12 +62,21 @@ class Moteur
     // While the echoes sound (the lines hold something above SEUIL_BOUCLE where the reads reach), a
     // step in the sway would step their read positions: a tick at a loop's wrap, a zipper from a host
     // whose timeline does not advance one block per block. Then the sway glides there instead: it
-    // starts from exactly the value it was about to take and joins the timeline's over GLISSEMENT_S
-    // (a raised cosine), so the echoes bend by a fraction of the wow's own pitch sway and never step.
-    // Silent echoes cannot be heard stepping: the sway jumps, and a render started from silence sways
-    // exactly as the same passage does in any other render. Never allocates.
+    // starts from the value it was about to take (to rounding: formesSuivantes takes the library's sine
+    // and cosine where the loop has its vector ones, a few units in the last place apart) and joins the
+    // timeline's over GLISSEMENT_S (a raised cosine), so the echoes bend and never step. Silent echoes
+    // cannot be heard stepping: the sway jumps, and a render started from silence sways exactly as the
+    // same passage does in any other render. Never allocates.
     void poserPosition(std::int64_t position) noexcept;
-    // Time over which the sway joins the timeline's when a position comes while the echoes sound.
+    // Time over which the sway joins the timeline's when a position comes while the echoes sound. Half a
+    // second is about a quarter of the wow's 1.8 s period, the time the wow itself takes to swing from
+    // its centre to a peak: the glide moves the sway at the pace the sway moves anyway. Its bend peaks
+    // at π / (2 GLISSEMENT_S) times the correction per second: 3.1 units of depth per second for a
+    // correction of one unit, under the wow's own 4.8 (1.4 × 2π × 0.55 Hz), and 12.6 for the largest a
+    // single position gives (4 units), about the whole sway's fastest (wow, flutter and drift together
+    // reach 11.7; at 100 % modulation a unit is 1 ms, so 12.6 units/s bend the pitch by 1.3 %, 22
+    // cents). Shorter would bend faster than the sway ever does; longer would keep a render off the
+    // timeline's sway longer (it takes the timeline's exactly from the glide's end on).
     static constexpr double GLISSEMENT_S = 0.5;
 
     // Processes a block in place. One channel, or two when `nbCanaux` >= 2 and the second pointer is
@@ -239,11 +249,18 @@ class Moteur
     // glide is over when it reaches the length).
     double correctionG = 0.0, correctionD = 0.0;
     int positionGlissement = 1, longueurGlissement = 1;
-    // The shapes of both sides at the next sample, glide included (the loop's own arithmetic, scalar).
+    std::vector<double> poidsGlissement; // the raised cosine's weight at each position of the glide
+    // The shapes of both sides at the next sample, glide included: the loop's arithmetic one sample at
+    // a time, with the library's sine and cosine where the loop has its vector ones (Vecteurs.h), so
+    // equal to what the loop will take to a few units in the last place.
     void formesSuivantes(double& formeG, double& formeD) const noexcept;
     // Puts the oscillators and the drift at a timeline position, at once.
     void placerModulation(std::int64_t position) noexcept;
-    // True when nothing above SEUIL_BOUCLE lies where the reads may reach before new writes replace it.
+    // How many samples back from the next write the reads may reach with the echo time, modulation and
+    // glide now in play: the farthest slot a read's taps touch, plus the late write. Both rest
+    // (peutReposer) and a timeline position (poserPosition) ask this one bound.
+    double porteeLectures() const noexcept;
+    // True when nothing above SEUIL_BOUCLE lies where the reads may reach (porteeLectures).
     bool lignesSilencieuses() const noexcept;
 
     // Ducking: detector envelope (linear) and depth (dB) with their one-pole coefficients.

@@ -28,12 +28,12 @@ bool petit(const EtatSvf& e) noexcept
 
 bool Moteur::peutReposer(const Acces& acces, bool stereo, int debut, int n) noexcept
 {
-    // How far back the reads reach: the delay, the modulation swing (at most an eighth of the echo
-    // time), the interpolator's 8 taps behind the position, and the write that lands one sample late.
-    // The oversampling histories reach 128 base samples back; 256 covers them and the filters' inputs.
-    const double portee = retard + (retard + LATENCE) / 8.0 + 8.0 + 2.0;
+    // Every slot the reads may reach was written after the loop last held something above SEUIL_BOUCLE
+    // (lignesSilencieuses: the bound porteeLectures, which a timeline position asks too). The
+    // oversampling histories reach 128 base samples back: 256 quiet samples cover them and the
+    // filters' inputs.
     const bool repos = !enMouvement && !fondu && retard == cibleRetard && calme >= 256 &&
-                       static_cast<double>(calme) > portee && petit(etatsHaut[0]) && petit(etatsHaut[1]) &&
+                       lignesSilencieuses() && petit(etatsHaut[0]) && petit(etatsHaut[1]) &&
                        petit(etatsBas[0]) && petit(etatsBas[1]) &&
                        silencieux(acces.gauche + debut, n, SEUIL_ENTREE) &&
                        (!stereo || silencieux(acces.droite + debut, n, SEUIL_ENTREE));

@@ -3,6 +3,7 @@
 
 #include "MoteurReference.h"
 
+#include "Moteur.h"
 #include "Noyau.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ void MoteurReference::preparer(double frequenceEchantillonnage, int, int)
     pasFlutterG = DEUX_PI * 6.1 / fs;
     pasFlutterD = DEUX_PI * 7.3 / fs;
     pasSegment = 1.0 / (0.7 * fs);
-    longueurGlissement = std::max(1, static_cast<int>(std::lround(0.5 * fs))); // half a second
+    longueurGlissement = std::max(1, static_cast<int>(std::lround(delai::Moteur::GLISSEMENT_S * fs)));
 
     // Ducking: the detector grabs the voice in 1 ms and lets go over 50 ms; the depth dips in 15 ms and
     // recovers over 100 ms, so the echoes swell back between phrases without pumping.
@@ -230,11 +231,17 @@ void MoteurReference::poserPosition(std::int64_t position) noexcept
 
 bool MoteurReference::lignesSilencieuses() const noexcept
 {
-    // Every slot the reads may reach: the longest delay in play, a sway of up to 6 units of a depth of
-    // at most an eighth of the echo time, the interpolator's taps.
+    // Every slot the reads may reach: the longest delay in play, a sway of the modulation's depth (at
+    // most an eighth of the echo time) by up to 2 units, plus a running glide's correction, the
+    // interpolator's taps and the late write.
     double plusLoin = std::max(retard, static_cast<double>(cibleRetard));
     if (fondu) plusLoin = std::max(plusLoin, destination);
-    const int portee = std::min(masque, static_cast<int>(plusLoin + 0.75 * (plusLoin + LATENCE) + 10.0));
+    const double m = std::max(actuel[MODULATION], cible[MODULATION]);
+    const double profondeur = m > 0.0 ? std::min(m * fs / 1000.0, (plusLoin + LATENCE) / 8.0) : 0.0;
+    double unites = 2.0;
+    if (positionGlissement < longueurGlissement)
+        unites += std::max(std::fabs(correctionG), std::fabs(correctionD));
+    const int portee = std::min(masque, static_cast<int>(plusLoin + unites * profondeur + 10.0));
     for (const auto& ligne : lignes)
         for (int k = 1; k <= portee; ++k)
             if (std::fabs(ligne[static_cast<std::size_t>((ecriture - k) & masque)]) >= 1e-10) return false;

@@ -41,7 +41,7 @@ class MoteurReference
     // The modulation as it would be at timeline sample `position` after running from 0 without a
     // break: phases from the position, the drift's draws replayed one by one. At once when the lines
     // hold nothing above 1e-10 where the reads reach; otherwise the shapes start from the values they
-    // were about to take and glide to the timeline's over half a second.
+    // were about to take and glide to the timeline's over delai::Moteur::GLISSEMENT_S.
     void poserPosition(std::int64_t position) noexcept;
     void traiter(float* const* canaux, int nbCanaux, int nbEchantillons, const delai::Reglages& reglages,
                  Traces* traces) noexcept;

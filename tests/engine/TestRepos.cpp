@@ -74,7 +74,8 @@ Rendu rendre(const Reglages& r, bool stereo, int bloc, const std::vector<float>&
     return out;
 }
 
-double ecartRelatif(const std::vector<float>& v, const std::vector<float>& ref)
+// The largest difference, relative to the reference's peak (`relatif`) or to full scale.
+double ecartRelatif(const std::vector<float>& v, const std::vector<float>& ref, bool relatif = true)
 {
     double pic = 0.0, ecart = 0.0;
     for (size_t i = 0; i < ref.size(); ++i)
@@ -82,7 +83,7 @@ double ecartRelatif(const std::vector<float>& v, const std::vector<float>& ref)
         pic = std::max(pic, std::fabs(static_cast<double>(ref[i])));
         ecart = std::max(ecart, std::fabs(static_cast<double>(v[i]) - ref[i]));
     }
-    return pic > 0.0 ? ecart / pic : ecart;
+    return relatif && pic > 0.0 ? ecart / pic : ecart;
 }
 
 struct CasRepos
@@ -136,7 +137,9 @@ TEST_P(Repos, MemeSortieQueLeCalculComplet)
     {
         EXPECT_LT(ecartRelatif(rapide.droite, ref.droite), TOLERANCE);
     }
-    EXPECT_LT(ecartRelatif(rapide.niveau, ref.niveau), TOLERANCE);
+    // The echo level alone, ducked here to below 0.1 at its peak: a rest leaves out echoes of what the
+    // lines hold below SEUIL_BOUCLE (1e-10), so it is held to the rest's own bound, 1e-9 of full scale.
+    EXPECT_LT(ecartRelatif(rapide.niveau, ref.niveau, false), TOLERANCE);
     EXPECT_LT(ecartRelatif(rapide.ducking, ref.ducking), TOLERANCE);
     EXPECT_FALSE(rapide.reposPendantLaVoix);
     const int blocs =
@@ -230,4 +233,91 @@ TEST(Repos, ReglagesQuiBougentEtEchantillonsNonFinis)
     EXPECT_TRUE(std::isinf(rapide.second[static_cast<size_t>(3.2 * FS)]));
     EXPECT_GT(repos, n / 128 / 4) << repos << " blocks rested";
 }
+
+// How far back the reads reach. The sway's depth is at most 1 ms and, for short echoes, an eighth of the
+// echo time; its shapes swing it by up to twice that, and while it glides toward a timeline position by
+// up to six times. A host playing at a quarter of its speed (varispeed, or a slow scrub) tells a new
+// position every block while the echoes sound, so the sway glides at every block and its correction
+// builds up toward the ±4 units it is held at: the reads of short echoes then swing far past an eighth
+// of the echo time. Noise for 1.5 s, then silence; the low cut at 2 kHz ends the lines' content within a
+// few samples of the sound, so a read past a rest's bound meets the sound itself, not a fading tail. The
+// engine must not rest while its reads still reach it: the echoes it would cut are printed.
+struct CasPortee
+{
+    const char* nom;
+    float tempsMs;
+    double vitesse; // timeline samples per sample, told every block
+    std::int64_t depart;
+};
+
+void PrintTo(const CasPortee& cas, std::ostream* os)
+{
+    *os << cas.nom;
+}
+
+struct RenduPortee
+{
+    std::vector<float> gauche, droite;
+    std::vector<char> repos; // per sample: its block rested
+};
+
+template <typename M> RenduPortee rendrePortee(const CasPortee& cas)
+{
+    Reglages r = essai::reglagesTransparents();
+    r.modulation = 100.0f;
+    r.mix = 100.0f; // echoes only
+    r.sync = false;
+    r.temps = cas.tempsMs;
+    r.coupeBas = 2000.0f;
+    const int n = static_cast<int>(2.1 * FS);
+    const int son = static_cast<int>(1.5 * FS);
+    RenduPortee out{essai::bruit(n, 0.5f, 11u), essai::bruit(n, 0.5f, 12u),
+                    std::vector<char>(static_cast<size_t>(n))};
+    std::fill(out.gauche.begin() + son, out.gauche.end(), 0.0f);
+    std::fill(out.droite.begin() + son, out.droite.end(), 0.0f);
+    constexpr int BLOC = 32;
+    M m;
+    m.preparer(FS, BLOC, 0);
+    for (int i = 0; i < n; i += BLOC)
+    {
+        m.poserPosition(cas.depart + std::llround(cas.vitesse * i));
+        float* canaux[2] = {out.gauche.data() + i, out.droite.data() + i};
+        m.traiter(canaux, 2, std::min(BLOC, n - i), r, nullptr);
+        if constexpr (std::is_same_v<M, Moteur>)
+            std::fill_n(out.repos.begin() + i, std::min(BLOC, n - i), m.enRepos() ? 1 : 0);
+    }
+    return out;
+}
+
+class PorteeDesLectures : public ::testing::TestWithParam<CasPortee>
+{
+};
+
+TEST_P(PorteeDesLectures, PasDeReposTantQueLesLecturesAtteignentLeSon)
+{
+    const auto rapide = rendrePortee<Moteur>(GetParam());
+    const auto ref = rendrePortee<MoteurReference>(GetParam());
+    double pic = 0.0, ecart = 0.0, coupe = 0.0; // coupe: the reference's echoes where the engine rested
+    bool repos = false;
+    for (size_t i = 0; i < ref.gauche.size(); ++i)
+    {
+        const double echo = std::max(std::fabs(ref.gauche[i]), std::fabs(ref.droite[i]));
+        pic = std::max(pic, echo);
+        ecart = std::max({ecart, std::fabs(static_cast<double>(rapide.gauche[i]) - ref.gauche[i]),
+                          std::fabs(static_cast<double>(rapide.droite[i]) - ref.droite[i])});
+        if (rapide.repos[i] != 0) coupe = std::max(coupe, echo);
+        repos = repos || rapide.repos[i] != 0;
+    }
+    EXPECT_LT(ecart, TOLERANCE * pic) << "largest difference " << ecart << " (peak " << pic
+                                      << "); the echoes sounding while the engine rested peak at "
+                                      << 20.0 * std::log10(coupe + 1e-300) << " dBFS";
+    EXPECT_TRUE(repos) << "the engine never rested in the silence";
+}
+
+// Timeline starts where the built-up sway points far back when the sound stops.
+INSTANTIATE_TEST_SUITE_P(Moteur, PorteeDesLectures,
+                         ::testing::Values(CasPortee{"quart_8ms", 8.0f, 0.25, 60000},
+                                           CasPortee{"quart_20ms", 20.0f, 0.25, 60000},
+                                           CasPortee{"dixieme_8ms", 8.0f, 0.1, 100000}),
+                         [](const auto& cas) { return std::string(cas.param.nom); });
 } // namespace
