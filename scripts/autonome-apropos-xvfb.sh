@@ -15,33 +15,13 @@ rm -rf "$HOME"
 mkdir -p "$HOME"
 export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
 
-ecran=
-for n in $(seq 191 240); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
-done
-[ -n "$ecran" ] || { echo "no free display"; exit 1; }
-export DISPLAY=$ecran
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
+trap fermer_ecran EXIT
+demarrer_ecran 1600x1000
 
-pids=()
-nettoyer() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; wait 2> /dev/null || true; }
-trap nettoyer EXIT
-
-Xvfb "$ecran" -screen 0 1600x1000x24 -nolisten tcp > "$SORTIE/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
-
-"$APPLI" > "$SORTIE/appli.log" 2>&1 &
-appli=$!
-pids+=("$appli")
-
-fenetre=
-for _ in $(seq 40); do
-    sleep 0.5
-    fenetre=$(xdotool search --name '^Vastelo$' 2> /dev/null | head -1) && [ -n "$fenetre" ] && break
-done
-[ -n "$fenetre" ] || { echo "no window"; exit 1; }
-sleep 2 # its first paint
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+lancer "$SORTIE/appli.log"
+fenetre_appli
 
 # The Options button: the framework places it 8 px from the window's left edge, 6 px down, 60 px wide.
 xdotool mousemove $((X + 30)) $((Y + 12)) click 1
@@ -53,12 +33,8 @@ import -window root "$SORTIE/menu.png"
 # own items as well.)
 xdotool mousemove $((X + 100)) $((Y + 141)) click 1
 
-boite=
-for _ in $(seq 20); do
-    sleep 0.5
-    boite=$(xdotool search --name '^À propos de Vastelo$' 2> /dev/null | head -1) && [ -n "$boite" ] && break
-done
-[ -n "$boite" ] || { echo "no « À propos de Vastelo » window after Options → À propos ($SORTIE/menu.png)"; exit 1; }
+chercher_fenetre '^À propos de Vastelo$' 20 > /dev/null ||
+    { echo "no « À propos de Vastelo » window after Options → À propos ($SORTIE/menu.png)"; exit 1; }
 sleep 1
 import -window root "$SORTIE/apropos.png"
 echo "the box is open ($SORTIE/apropos.png)"
@@ -71,5 +47,5 @@ done
 if xdotool search --name '^À propos de Vastelo$' > /dev/null 2>&1; then echo "Return did not close the box"; exit 1; fi
 sleep 1
 import -window root "$SORTIE/ferme.png"
-kill -0 "$appli" || { echo "the application has quit"; exit 1; }
+kill -0 "$APPLI_PID" || { echo "the application has quit"; exit 1; }
 echo "Return closed it; the application still runs"

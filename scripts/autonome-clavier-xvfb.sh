@@ -21,11 +21,13 @@ SORTIE=$(cd "$SORTIE" && pwd)
 TRAVAIL=$SORTIE
 
 . "$(dirname "$0")/lib/jack-prive.sh"
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
 verifier_outils Xvfb xdotool import compare
 nommer_serveur vastelo-clavier
 effacer_inscriptions_perimees
-XVFB=
-trap 'nettoyer; [ -z "$XVFB" ] || arreter "$XVFB"' EXIT
+# The application (a client of the server) and the display first, the server last.
+trap 'fermer_ecran; nettoyer' EXIT
 trap 'exit 130' INT TERM
 
 export HOME="$SORTIE/home" # a first run: no settings, no presets
@@ -33,41 +35,17 @@ unset XDG_CONFIG_HOME
 rm -rf "$HOME"
 mkdir -p "$HOME"
 
-ecran=
-for n in $(seq 191 240); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
-done
-[ -n "$ecran" ] || { echo "no free display"; exit 1; }
-export DISPLAY=$ecran
-# No window manager: the window is placed and sized by the application alone.
-Xvfb "$ecran" -screen 0 1400x900x24 -nolisten tcp >"$SORTIE/xvfb.log" 2>&1 &
-XVFB=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
+demarrer_ecran 1400x900
 
 demarrer_serveur
-"$APPLI" >"$SORTIE/appli.log" 2>&1 &
-APPLI_PID=$!
-PIDS+=("$APPLI_PID")
-
-fenetre=
-for _ in $(seq 60); do
-    sleep 0.5
-    fenetre=$(xdotool search --name '^Vastelo$' 2>/dev/null | head -1) && [ -n "$fenetre" ] && break
-done
-[ -n "$fenetre" ] || { echo "no window"; cat "$SORTIE/appli.log"; exit 1; }
+lancer "$SORTIE/appli.log"
+fenetre_appli 60
 for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q '^Vastelo:out_2$' && break; sleep 0.1; done
 jack_lsp 2>/dev/null | grep -q '^Vastelo:out_2$' || { echo "the application did not open the JACK device"; exit 1; }
-sleep 2 # its first paint
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
-# The editor inside the window: under the title bar and the input-muted notice.
-EX=$((X + 1))
-EY=$((Y + 57))
 echo "window at $X,$Y, $WIDTH × $HEIGHT; editor at $EX,$EY"
 
-# Editor coordinates (1160 × 680 at 100 %) to the screen.
-aller() { xdotool mousemove $((EX + $1)) $((EY + $2)); }
-cliquer() { aller "$1" "$2"; sleep 0.2; xdotool click 1; }
-# Where the pointer waits during the captures: the background left of the preset menu (no tooltip,
+# In editor coordinates (1160 × 680 at 100 %; aller, cliquer… in scripts/lib/xvfb.sh): where the
+# pointer waits during the captures: the background left of the preset menu (no tooltip,
 # no hover), which is not a control.
 repos() { aller 600 30; }
 

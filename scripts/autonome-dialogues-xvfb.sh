@@ -23,20 +23,10 @@ mkdir -p "$PRESETS"
 printf 'pas encore remplacé\n' >"$PRESETS/Voix 2.vastelo"
 export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
 
-ecran=
-for n in $(seq 241 290); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
-done
-[ -n "$ecran" ] || { echo "no free display"; exit 1; }
-export DISPLAY=$ecran
-
-pids=()
-appli=
-nettoyer() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap nettoyer EXIT
-Xvfb "$ecran" -screen 0 1400x900x24 -nolisten tcp >"$SORTIE/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
+trap fermer_ecran EXIT
+demarrer_ecran 1400x900
 
 # The application's PATH: only what the framework needs to look for a desktop chooser (`which`),
 # plus, for the second part, the stand-in chooser.
@@ -54,25 +44,14 @@ EOF
 chmod +x "$AVEC/zenity"
 
 demarrer() { # PATH for the application
-    PATH="$1" "$APPLI" >>"$SORTIE/appli.log" 2>&1 &
-    appli=$!
-    pids+=("$appli")
-    local fenetre=
-    for _ in $(seq 40); do
-        sleep 0.5
-        fenetre=$(xdotool search --name '^Vastelo$' 2>/dev/null | head -1) && [ -n "$fenetre" ] && break
-    done
-    [ -n "$fenetre" ] || { echo "no window"; exit 1; }
-    sleep 2
-    eval "$(xdotool getwindowgeometry --shell "$fenetre")"
-    EX=$((X + 1)) # the editor, under the title bar and the input-muted notice
-    EY=$((Y + 57))
+    lancer "$SORTIE/appli.log" env PATH="$1" "$APPLI"
+    appli=$APPLI_PID
+    fenetre_appli
 }
 arreter() {
     kill "$appli"
     timeout 10 tail --pid="$appli" -f /dev/null || { echo "the application did not quit"; exit 1; }
 }
-cliquer() { xdotool mousemove $((EX + $1)) $((EY + $2)); sleep 0.2; xdotool click 1; }
 # The preset menu, then "Enregistrer le réglage…", below the user presets listed (as many lines as
 # there are presets in the folder, one at least).
 enregistrer() {

@@ -26,48 +26,19 @@ rm -rf "$HOME"
 mkdir -p "$HOME"
 export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
 
-ecran=
-for n in $(seq 241 290); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
-done
-[ -n "$ecran" ] || { echo "no free display"; exit 1; }
-export DISPLAY=$ecran
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
+trap fermer_ecran EXIT
+demarrer_ecran 1400x900
 
-pids=()
-nettoyer() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; wait 2> /dev/null || true; }
-trap nettoyer EXIT
-
-# No window manager: the window is placed and sized by the application alone.
-Xvfb "$ecran" -screen 0 1400x900x24 -nolisten tcp > "$SORTIE/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
-
-"$APPLI" > "$SORTIE/appli.log" 2>&1 &
-appli=$!
-pids+=("$appli")
-
-fenetre=
-for _ in $(seq 40); do
-    sleep 0.5
-    fenetre=$(xdotool search --name '^Vastelo$' 2> /dev/null | head -1) && [ -n "$fenetre" ] && break
-done
-[ -n "$fenetre" ] || { echo "no window"; exit 1; }
-sleep 2 # its first paint
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
-# The editor inside the window: under the title bar and the input-muted notice.
-EX=$((X + 1))
-EY=$((Y + 57))
+lancer "$SORTIE/appli.log"
+appli=$APPLI_PID
+fenetre_appli
 echo "window at $X,$Y, $WIDTH × $HEIGHT; editor at $EX,$EY"
 
-# Editor coordinates (1160 × 680 at 100 %) to the screen. The knobs' squares (where Ctrl-click
-# opens the field) are centred on (691, 370) LOW CUT, (818, 370) HIGH CUT, (691, 522) DUCKING,
-# (1072, 522) OUTPUT and (481, 410) FEEDBACK.
-aller() { xdotool mousemove $((EX + $1)) $((EY + $2)); }
-cliquer() { aller "$1" "$2"; sleep 0.2; xdotool click 1; }
-ctrlClic() { aller "$1" "$2"; sleep 0.2; xdotool keydown ctrl click 1 keyup ctrl; sleep 0.5; }
-taper() { xdotool type --delay 60 "$1"; }
-touche() { xdotool key "$@"; sleep 0.5; }
-capture() { import -window root "$SORTIE/$1.png"; }
+# Editor coordinates (1160 × 680 at 100 %; aller, cliquer, ctrlClic… in scripts/lib/xvfb.sh). The
+# knobs' squares (where Ctrl-click opens the field) are centred on (691, 370) LOW CUT, (818, 370)
+# HIGH CUT, (691, 522) DUCKING, (1072, 522) OUTPUT and (481, 410) FEEDBACK.
 zone() { echo "${3}x${4}+$((EX + $1))+$((EY + $2))"; } # x y width height, editor coordinates
 difference() { compare -metric AE -fuzz 4% -crop "$3" "$SORTIE/$1.png" "$SORTIE/$2.png" null: 2>&1 || true; }
 echecs=()

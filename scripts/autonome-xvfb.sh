@@ -13,35 +13,24 @@ mkdir -p "$HOME"
 # join a server that happens to run on the machine.
 export JACK_DEFAULT_SERVER="vastelo-absent-$$"
 
-# A free display number.
-ecran=
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
-done
-[ -n "$ecran" ] || { echo "no free display"; exit 1; }
-
-pids=()
-nettoyer() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; wait 2> /dev/null || true; }
-trap nettoyer EXIT
-
-Xvfb "$ecran" -screen 0 1400x900x24 -nolisten tcp > "$SORTIE/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
-
-DISPLAY=$ecran "$APPLI" > "$SORTIE/appli.log" 2>&1 &
-pids+=($!)
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
+trap fermer_ecran EXIT
+demarrer_ecran 1400x900
+lancer "$SORTIE/appli.log"
 
 # Wait for the window, then for its first paint.
 capture="$SORTIE/autonome.png"
 for _ in $(seq 40); do
     sleep 0.5
-    DISPLAY=$ecran import -window root "$capture" 2> /dev/null || continue
+    kill -0 "$APPLI_PID" 2> /dev/null || { echo "the application has quit:"; tail -n 20 "$SORTIE/appli.log"; exit 1; }
+    import -window root "$capture" 2> /dev/null || continue
     # Share of bright pixels (the cards) and of dark red ones (the decor) in the picture.
     clair=$(convert "$capture" -colorspace Gray -threshold 85% -format "%[fx:mean]" info:)
     # (On a quarter-size copy: -fx interprets its expression per pixel, 30 CPU seconds at full size.)
     rouge=$(convert "$capture" -scale 25% -fx "(r > 0.12 && r > 1.6*g && r > 1.4*b && r < 0.6) ? 1 : 0" -format "%[fx:mean]" info:)
     if awk -v c="$clair" -v r="$rouge" 'BEGIN { exit !(c > 0.15 && r > 0.03) }'; then
-        kill -0 "${pids[1]}" || { echo "the application has quit"; exit 1; }
+        kill -0 "$APPLI_PID" || { echo "the application has quit"; exit 1; }
         echo "editor shown: bright share $clair, crimson share $rouge ($capture)"
         exit 0
     fi

@@ -18,33 +18,13 @@ rm -rf "$HOME"
 mkdir -p "$HOME"
 export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
 
-ecran=
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
-done
-[ -n "$ecran" ] || { echo "no free display"; exit 1; }
-export DISPLAY=$ecran
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
+trap fermer_ecran EXIT
+demarrer_ecran 1600x1000
 
-pids=()
-nettoyer() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done; wait 2> /dev/null || true; }
-trap nettoyer EXIT
-
-# No window manager: the window is placed and sized by the application alone.
-Xvfb "$ecran" -screen 0 1600x1000x24 -nolisten tcp > "$SORTIE/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
-
-"$APPLI" > "$SORTIE/appli.log" 2>&1 &
-pids+=($!)
-
-fenetre=
-for _ in $(seq 40); do
-    sleep 0.5
-    fenetre=$(xdotool search --name '^Vastelo$' 2> /dev/null | head -1) && [ -n "$fenetre" ] && break
-done
-[ -n "$fenetre" ] || { echo "no window"; exit 1; }
-sleep 2 # its first paint
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+lancer "$SORTIE/appli.log"
+fenetre_appli
 echo "window at $X,$Y, $WIDTH × $HEIGHT"
 largeurAvant=$WIDTH
 
@@ -79,7 +59,7 @@ xdotool mousemove $((X + 514)) $((Y + 215)) click 1
 sleep 1.5
 import -window root "$SORTIE/zoom150.png"
 
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+eval "$(xdotool getwindowgeometry --shell "$FENETRE")"
 echo "after 150 %: $WIDTH × $HEIGHT"
 if [ "$WIDTH" -le "$largeurAvant" ]; then echo "the window did not grow"; exit 1; fi
 
@@ -92,26 +72,18 @@ noir=$(convert "$SORTIE/zoom150.png" -crop "${l}x${h}+${x0}+$((Y + 40))" +repage
     -threshold 1% -negate -format "%[fx:mean]" info:)
 echo "blank share right of the old width: $noir ($SORTIE/zoom150.png)"
 awk -v n="$noir" 'BEGIN { exit !(n < 0.01) }' || { echo "the grown part of the window was not drawn"; exit 1; }
-kill -0 "${pids[1]}" || { echo "the application has quit"; exit 1; }
+kill -0 "$APPLI_PID" || { echo "the application has quit"; exit 1; }
 
 # The zoom chosen is remembered for new instances, in the Vastelo user data folder; the instance's
 # own state (kept by the application in its settings file) is not needed for it. Quit, forget the
 # application's settings, start again: the window opens at 150 %.
 retenu="$HOME/.config/Korvane/Vastelo/Editeur.xml"
 grep -q 'zoom="1.5"' "$retenu" || { echo "the zoom chosen was not remembered in $retenu"; exit 1; }
-kill "${pids[1]}"
-timeout 10 tail --pid="${pids[1]}" -f /dev/null || { echo "the application did not quit"; exit 1; }
+kill "$APPLI_PID"
+timeout 10 tail --pid="$APPLI_PID" -f /dev/null || { echo "the application did not quit"; exit 1; }
 rm -f "$HOME/.config/Vastelo.settings"
-"$APPLI" > "$SORTIE/appli-2.log" 2>&1 &
-pids+=($!)
-fenetre=
-for _ in $(seq 40); do
-    sleep 0.5
-    fenetre=$(xdotool search --name '^Vastelo$' 2> /dev/null | head -1) && [ -n "$fenetre" ] && break
-done
-[ -n "$fenetre" ] || { echo "no window on the second start"; exit 1; }
-sleep 2
+lancer "$SORTIE/appli-2.log"
+fenetre_appli || { echo "(on the second start)"; exit 1; }
 import -window root "$SORTIE/nouvelle-instance.png"
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
 echo "a new instance opens at $WIDTH × $HEIGHT ($SORTIE/nouvelle-instance.png)"
 [ "$WIDTH" -gt "$largeurAvant" ] || { echo "the new instance did not open at the zoom last chosen"; exit 1; }

@@ -12,8 +12,9 @@ paquets=(
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev
   libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libgl-dev
   fonts-dejavu-core
-  # tests and benchmarks (nlohmann-json: the link's JSON reader is measured against its parser)
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  # tests and benchmarks (nlohmann-json: the link's JSON reader is measured against its parser;
+  # strace kills the renderer in the middle of its write, for what a crash leaves behind)
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev strace
   # the arm64 check: cross compiler, GoogleTest's sources to build with it, user-mode emulation
   g++-aarch64-linux-gnu googletest qemu-user
   # real hosts for the plug-in checks

@@ -13,7 +13,7 @@ emulateur=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
 # The framework's CMake package (sources and build helpers, no compiled code) is the build
 # machine's; the cross build's own package search looks only in the arm64 root.
-juce_config=$(ls -d /usr/lib/*/cmake/JUCE-7.0.5 2> /dev/null | head -n 1)
+juce_config=$(ls -d /usr/lib/*/cmake/JUCE-7.0.5 2> /dev/null | head -n 1 || true)
 if [ -z "$juce_config" ]; then
     echo "test-arm64: JUCE 7.0.5's CMake package not found (apt-get install juce-modules-source)" >&2
     exit 1

@@ -3,9 +3,13 @@
 #   1. lintian: no error and no warning (the info-level notes are printed);
 #   2. its AppStream metainfo and desktop entry validated, as installed (appstreamcli validate-tree
 #      --no-net --pedantic, desktop-file-validate);
-#   3. installed for real (apt-get install ./vastelo_<version>_amd64.deb), then:
-#      - with LV2_PATH=/usr/lib/lv2 only, lv2ls lists the plug-in and lv2info its 12 presets
-#        (scripts/lv2info-verifier.sh on the installed bundle);
+#   3. installed for real (apt-get install --no-install-recommends ./vastelo_<version>_amd64.deb):
+#      its dependencies are all among what scripts/setup.sh installs, so apt adds no other package
+#      and downloads nothing (a simulation first says so, or the script stops and names what apt
+#      would add); then:
+#      - with LV2_PATH=/usr/lib/lv2 only, lv2ls lists the plug-in and lv2info as many presets as
+#        the build's vastelo-rendu --liste-presets (scripts/lv2info-verifier.sh on the installed
+#        bundle);
 #      - the host tests (tests/hosts, the framework's own hosting) on the installed VST3 and LV2
 #        bundles and .vstpreset files, with an empty private HOME;
 #      - /usr/bin/vastelo-rendu --version prints the package's version; the installed application
@@ -14,7 +18,8 @@
 #      - a per-user install made before the package (scripts/installer.sh) is the unsound pair the
 #        installer must undo: run again, it removes its copies (a preset a host saved stays) and lilv
 #        then sees the package's bundle alone;
-#   4. purged: none of the files `dpkg -L` listed is left.
+#   4. purged: none of the files `dpkg -L` listed is left, and dpkg's list of packages (names,
+#      versions, states) is the one before the installation.
 # The package is purged at the end whatever happens (failure, Ctrl-C), so the machine is left as it
 # was found; the script refuses to start if vastelo is already installed.
 #
@@ -79,6 +84,13 @@ HOME=$utilisateur XDG_DATA_HOME='' bash scripts/installer.sh "$dossier" Release 
 printf 'VST3 user preset\n' >"$utilisateur/.vst3/presets/Korvane/Vastelo/Mon réglage.vstpreset"
 
 etape "installation"
+# dpkg's list of packages, to compare after the purge.
+paquets() { dpkg-query -W -f='${binary:Package} ${Version} ${db:Status-Abbrev}\n' | LC_ALL=C sort; }
+paquets >"$travail/paquets-avant.txt"
+ecarts_paquets() { # prints what differs from the list before the installation
+    paquets >"$travail/paquets-apres.txt"
+    diff "$travail/paquets-avant.txt" "$travail/paquets-apres.txt" | grep '^[<>]' || true
+}
 purger() {
     local s
     s=$(dpkg-query -W -f='${db:Status-Status}' vastelo 2>/dev/null || true)
@@ -86,11 +98,19 @@ purger() {
         DEBIAN_FRONTEND=noninteractive timeout 300 apt-get purge -y -q vastelo >"$travail/purge.log" 2>&1 ||
             { cat "$travail/purge.log" >&2; echo "la purge de vastelo a échoué" >&2; }
     fi
+    s=$(ecarts_paquets)
+    [ -z "$s" ] || printf "les paquets ne sont plus ceux d'avant l'installation :\n%s\n" "$s" >&2
 }
+# Only what scripts/setup.sh installs is needed (Recommends are left out, as setup.sh leaves them):
+# asked first without doing it, apt must add nothing but vastelo, so nothing is downloaded either.
+apt-get install -s -q --no-install-recommends "$deb" >"$travail/simulation.log" 2>&1 ||
+    { cat "$travail/simulation.log" >&2; echec "apt-get install -s $deb"; }
+ajouts=$(awk '/^Inst / && $2 != "vastelo" { print $2 }' "$travail/simulation.log")
+[ -z "$ajouts" ] || echec "apt installerait aussi : ${ajouts//$'\n'/ } (scripts/setup.sh doit les installer)"
 trap purger EXIT
 trap 'exit 130' INT TERM HUP
-DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y -q "$deb" >"$travail/installation.log" 2>&1 ||
-    { cat "$travail/installation.log" >&2; echec "apt-get install $deb"; }
+DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y -q --no-install-recommends "$deb" \
+    >"$travail/installation.log" 2>&1 || { cat "$travail/installation.log" >&2; echec "apt-get install $deb"; }
 dpkg -L vastelo >"$travail/fichiers.txt"
 [ "$(dpkg-query -W -f='${Version}' vastelo)" = "$version" ] || echec "le paquet installé n'a pas la version $version"
 [ "$(command -v vastelo-rendu)" = /usr/bin/vastelo-rendu ] || echec "vastelo-rendu n'est pas /usr/bin/vastelo-rendu"
@@ -104,8 +124,13 @@ exec_entree=$(sed -n 's/^Exec=//p' /usr/share/applications/fr.korvane.vastelo.de
 etape "LV2 installé (lilv)"
 LV2_PATH=/usr/lib/lv2 timeout 120 scripts/lv2info-verifier.sh /usr/lib/lv2/Vastelo.lv2
 LV2_PATH=/usr/lib/lv2 timeout 30 lv2info "$URI" >"$travail/lv2info.txt"
-presets=$(awk '/^[[:space:]]*Presets:/ { dans = 1; next } dans && /^$/ { exit } dans' "$travail/lv2info.txt" | grep -c .)
-[ "$presets" = 12 ] || echec "lv2info liste $presets réglages d'usine, pas 12"
+# As many as the factory presets the build defines (one line each in vastelo-rendu's list).
+usine=$("$dossier/tools/rendu/vastelo-rendu" --liste-presets | grep -c . || true)
+[ "$usine" -gt 0 ] || echec "vastelo-rendu --liste-presets ne liste aucun réglage d'usine"
+presets=$(awk '/^[[:space:]]*Presets:/ { dans = 1; next } dans && /^$/ { exit } dans' "$travail/lv2info.txt" |
+    grep -c . || true)
+[ "$presets" = "$usine" ] || echec "lv2info liste $presets réglages d'usine, pas $usine"
+echo "lv2info liste les $presets réglages d'usine"
 
 etape "hôtes VST3 et LV2 sur les bundles installés"
 vide="$travail/home-vide"
@@ -162,6 +187,9 @@ while IFS= read -r f; do
 done <"$travail/fichiers.txt"
 ((${#restes[@]} == 0)) || echec "après la purge il reste : ${restes[*]}"
 echo "purgé : aucun des $(wc -l <"$travail/fichiers.txt") chemins de dpkg -L ne reste"
+ecarts=$(ecarts_paquets)
+[ -z "$ecarts" ] || echec "après la purge, les paquets ne sont plus ceux d'avant l'installation :"$'\n'"$ecarts"
+echo "les $(wc -l <"$travail/paquets-apres.txt") paquets de dpkg sont ceux d'avant l'installation"
 
 etape "fin"
 printf '  %s\n' "${durees[@]}"

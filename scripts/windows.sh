@@ -28,12 +28,14 @@ source scripts/windows/dependances.sh
 source scripts/windows/wine.sh
 # shellcheck source=scripts/windows/verifier.sh
 source scripts/windows/verifier.sh
+# shellcheck source=scripts/lib/xvfb.sh
+source scripts/lib/xvfb.sh
 
 for outil in x86_64-w64-mingw32-g++-posix wine wineserver wineboot makensis Xvfb import convert \
     apt-get dpkg-source sox cmp timeout; do
     command -v "$outil" > /dev/null || { echo "windows: missing tool: $outil (bash scripts/setup.sh)" >&2; exit 1; }
 done
-juce_config=$(ls -d /usr/lib/*/cmake/JUCE-7.0.5 2> /dev/null | head -n 1)
+juce_config=$(ls -d /usr/lib/*/cmake/JUCE-7.0.5 2> /dev/null | head -n 1 || true)
 [ -n "$juce_config" ] || { echo "windows: JUCE 7.0.5's CMake package not found (juce-modules-source)" >&2; exit 1; }
 version=$(head -n 1 VERSION)
 export DOSSIER LINUX TOOLCHAIN racine version
@@ -42,11 +44,14 @@ mkdir -p "$DOSSIER/wine" "$DOSSIER/verifications"
 ESSAIS=$DOSSIER/wine/essais             # the test programs run here
 INSTALLATION=$DOSSIER/wine/installation # the installer, in a prefix nothing else touched
 
-XVFB_PID=
+prefixes_pid=
 nettoyer() {
+    # Wine's first start below, if it still runs (an early failure): ended first, or the wait would
+    # wait for it (up to its 300 s).
+    [ -z "$prefixes_pid" ] || kill "$prefixes_pid" 2> /dev/null || true
     arreter_wine "$ESSAIS"
     arreter_wine "$INSTALLATION"
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2> /dev/null
+    fermer_ecran
     wait 2> /dev/null || true
 }
 trap nettoyer EXIT
@@ -83,6 +88,7 @@ etape "state saved by the Linux VST3" 300 env VASTELO_ETAT_ECRIRE="$reference/et
 # --- Windows test programs --------------------------------------------------------------------
 rc=0
 wait "$prefixes_pid" || rc=$?
+prefixes_pid= # reaped: its number may be another process's from now on
 if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
     echo "windows: HUNG: the step « Wine's first start (new prefixes) » did not finish within 300 s" >&2
     exit 1
@@ -91,7 +97,7 @@ elif [ "$rc" -ne 0 ]; then
     tail -n 20 "$DOSSIER/wine/premier-demarrage.log" >&2
     exit 1
 fi
-demarrer_xvfb
+SORTIE=$DOSSIER demarrer_ecran 1400x900
 tests=$DOSSIER/tests
 echo "== Windows (x86_64-w64-mingw32) under $(wine --version)"
 etape "loop picked under Wine" 120 verifier_boucle "$ESSAIS" "$tests/tests_moteur.exe" "$LINUX/tests/tests_moteur"

@@ -5,6 +5,15 @@
 ; presets in the same folder, the user's own Vastelo presets and settings stay). /S installs and
 ; uninstalls silently.
 ;
+; The installer runs with administrator rights, so it offers no "run Vastelo" on its last page: the
+; application would run as that administrator (its settings in that account's %APPDATA%), and
+; Debian's NSIS has no plug-in that starts a program as the user who opened the installer. The
+; Start menu does. That page names the folder the factory presets went to: the Documents of the
+; account the installer runs as, which is an administrator's own when a standard user typed an
+; administrator's password (README, "Installing on Windows").
+; French texts: U+00A0 (no-break space) before « : ; ? ! », as tests/paquet/verifier-typographie.py
+; checks.
+;
 ; Made by scripts/windows.sh:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=<VERSION file> -DENTREE=<staged files> -DSORTIE=<setup.exe> Vastelo.nsi
 ; ENTREE holds Vastelo.vst3\ (the bundle), Vastelo.exe, LICENSE.txt and presets.nsh, which lists
@@ -41,14 +50,12 @@ VIAddVersionKey /LANG=1036 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1036 "LegalCopyright" "Korvane, sous licence GPLv3"
 
 !define MUI_ABORTWARNING
-!define MUI_WELCOMEPAGE_TEXT "Vastelo ${VERSION} va être installé : le plug-in VST3 pour vos logiciels audio, l'application autonome et les réglages d'usine.$\r$\n$\r$\nFermez vos logiciels audio avant de continuer."
+!define MUI_WELCOMEPAGE_TEXT "Vastelo ${VERSION} va être installé : le plug-in VST3 pour vos logiciels audio, l'application autonome et les réglages d'usine.$\r$\n$\r$\nFermez vos logiciels audio avant de continuer."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${ENTREE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_TEXT "Vastelo est installé. Vos logiciels audio le trouveront parmi leurs plug-ins VST3 après une nouvelle recherche des plug-ins ; l'application autonome est dans le menu Démarrer."
-!define MUI_FINISHPAGE_RUN "$INSTDIR\Vastelo.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "Lancer l'application Vastelo"
+!define MUI_FINISHPAGE_TEXT "Vastelo est installé. Vos logiciels audio le trouveront parmi leurs plug-ins VST3 après une nouvelle recherche des plug-ins ; l'application autonome est dans le menu Démarrer.$\r$\n$\r$\nLes réglages d'usine sont dans $DOCUMENTS\VST3 Presets\Korvane\Vastelo."
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -59,7 +66,7 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "Korvane, sous licence GPLv3"
 ; The 64-bit views of the registry and of Program Files.
 Function .onInit
   ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP|MB_OK "Vastelo demande une version 64 bits de Windows." /SD IDOK
+    MessageBox MB_ICONSTOP|MB_OK "Vastelo nécessite une version 64 bits de Windows." /SD IDOK
     Abort
   ${EndIf}
   SetRegView 64

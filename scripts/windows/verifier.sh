@@ -5,8 +5,14 @@
 # The engine's own CPUID/XCR0 reading under Wine picks the loop this processor has, as Linux
 # reports its flags.
 verifier_boucle() { # prefix tests_moteur.exe
-    local ligne attendu drapeaux
-    ligne=$(dans_wine "$1" "$2" --gtest_filter='JeuInstructions.*' | tr -d '\r' | grep '^\[ loop')
+    local sortie ligne attendu drapeaux rc=0
+    sortie=$(dans_wine "$1" "$2" --gtest_filter='JeuInstructions.*' | tr -d '\r') || rc=$?
+    ligne=$(grep '^\[ loop' <<< "$sortie" || true)
+    if [ "$rc" -ne 0 ] || [ -z "$ligne" ]; then
+        echo "windows: the instruction-set tests (exit status $rc) said no « [ loop » line:" >&2
+        tail -n 20 <<< "$sortie" >&2
+        return 1
+    fi
     echo "$ligne"
     drapeaux=$(grep -m 1 '^flags' /proc/cpuinfo)
     attendu="x86-64 baseline"
@@ -36,8 +42,9 @@ verifier_rendu() { # prefix vastelo-rendu.exe linux-vastelo-rendu work-folder
         echo "the Windows and Linux renders are the same file ($(stat -c %s "$travail/linux.wav") bytes)"
     else
         local ecart
-        ecart=$(sox -m -v 1 "$travail/linux.wav" -v -1 "$travail/windows.wav" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')
-        echo "windows: the Windows render differs from Linux's (difference peak $ecart dBFS)" >&2
+        ecart=$(sox -m -v 1 "$travail/linux.wav" -v -1 "$travail/windows.wav" -n stats 2>&1 |
+            awk '/^Pk lev dB/ { print $4 }' || true)
+        echo "windows: the Windows render differs from Linux's (difference peak ${ecart:-?} dBFS)" >&2
         return 1
     fi
 }

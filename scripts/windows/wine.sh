@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Steps bounded in time, Wine prefixes and a virtual display for scripts/windows.sh. Sourced; the
-# caller sets DOSSIER (its build folder).
+# Steps bounded in time and Wine prefixes for scripts/windows.sh. Sourced; the caller sets DOSSIER
+# (its build folder).
 
 # Runs one step within a time limit, in a shell of its own (the functions of these files are
 # exported to it). A step that overruns is ended with everything it started (TERM, then KILL 10 s
@@ -65,22 +65,6 @@ arreter_wine() { # prefix
 # The Unix path of a folder of the prefix's C: drive, from its Windows path.
 chemin_unix() { # prefix windows-path
     HOME="$WINE_MAISON" WINEPREFIX="$1" winepath --unix "$2" 2> /dev/null
-}
-
-# A virtual display on a free number; sets DISPLAY and XVFB_PID.
-demarrer_xvfb() {
-    local n
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp > "$DOSSIER/xvfb.log" 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=":$n"
-            for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-            break
-        fi
-    done
-    echo "windows: no virtual display could be started" >&2
-    return 1
 }
 
 export -f dans_wine creer_prefixe attendre_wine arreter_wine chemin_unix

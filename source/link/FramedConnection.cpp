@@ -8,12 +8,8 @@
 #include <limits>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
+#include "WindowsMinimal.h"
+
 #include <winsock2.h>
 #else
 #include <fcntl.h>

@@ -3,13 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "WindowsMinimal.h"
 
 namespace juce
 {

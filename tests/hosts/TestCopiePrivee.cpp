@@ -1,5 +1,6 @@
-// The plug-in's framework is its own: the built VST3 and LV2 binaries export none of the framework's
-// symbols and take none from outside, so what the plug-in changes in it (its translations, for its
+// The plug-in's framework is its own: the built VST3 and LV2 binaries export their format's entry
+// points and nothing else of their own (only the standard library's weak template copies), and take
+// nothing of the framework from outside, so what the plug-in changes in it (its translations, for its
 // French file dialogs) is never the host's, nor another plug-in's, even when the host is built on
 // the same framework; and our own code is not another build's of the plug-in. The dynamic symbol
 // tables, read with binutils' nm.
@@ -8,69 +9,114 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <regex>
+#include <vector>
+
 namespace
 {
-// nm's answer for a binary's dynamic symbols (`--defined-only` or `--undefined-only`), demangled;
-// its error output in `erreur` when it fails.
-juce::StringArray symboles(const juce::File& binaire, const char* genre, juce::String& erreur)
+struct Symbole
+{
+    char genre;       // nm's letter: T a function, W a weak one, V a weak object, u a unique global, U wanted
+    juce::String nom; // as the linker sees it (mangled, with its version after '@' when it has one)
+};
+
+// nm's answer for a binary's dynamic symbols (`--defined-only` or `--undefined-only`); its error
+// output in `erreur` when it fails.
+std::vector<Symbole> symboles(const juce::File& binaire, const char* quels, juce::String& erreur)
 {
     juce::ChildProcess nm;
-    if (!nm.start(juce::StringArray{"nm", "-D", "--demangle", genre, binaire.getFullPathName()}))
+    if (!nm.start(juce::StringArray{"nm", "-D", quels, binaire.getFullPathName()}))
     {
         erreur = "nm did not start";
         return {};
     }
     const auto sortie = nm.readAllProcessOutput();
     if (nm.getExitCode() != 0) erreur = sortie;
-    juce::StringArray noms;
+    std::vector<Symbole> liste;
     for (const auto& ligne : juce::StringArray::fromLines(sortie))
     {
-        // "<address> <type> <name>", or "<type> <name>" for a wanted symbol.
-        auto t = ligne.trim();
-        if (t.indexOfChar(' ') > 1) t = t.fromFirstOccurrenceOf(" ", false, false).trimStart();
-        if (const auto nom = t.fromFirstOccurrenceOf(" ", false, false).trimStart(); nom.isNotEmpty())
-            noms.add(nom);
+        // "<address> <letter> <name>", or "<letter> <name>" for a wanted symbol.
+        auto mots = juce::StringArray::fromTokens(ligne, " ", "");
+        mots.removeEmptyStrings();
+        if (mots.size() >= 2 && mots[mots.size() - 2].length() == 1)
+            liste.push_back({static_cast<char>(mots[mots.size() - 2][0]), mots[mots.size() - 1]});
     }
-    return noms;
+    return liste;
 }
 
-// Symbols that must stay inside the binary: the framework's, and our own code's (the engine's
-// `delai::`, the rest's `korvane::`). Two different builds of the plug-in in one host (a package's
-// and an older per-user copy, a VST3 and an LV2 of other versions) would otherwise call into each
-// other's code through the dynamic linker. Template arguments of the standard library's symbols may
-// name such types: those stay the standard library's.
-bool prive(const juce::String& nom)
+// The standard library's own scope, read from the mangled name: std:: (`St`, or one of its
+// abbreviations: allocator, basic_string, string, istream, ostream, iostream) or __gnu_cxx::, as the
+// outermost scope of a name, of a typeinfo, vtable or guard variable, or of a function's local static.
+bool duStandard(const juce::String& nom)
 {
-    for (const char* avant :
-         {"", "typeinfo for ", "typeinfo name for ", "vtable for ", "VTT for ", "guard variable for "})
-        for (const char* espace : {"juce::", "delai::", "korvane::"})
-            if (nom.startsWith(juce::String(avant) + espace)) return true;
-    return nom.startsWith("juce_");
+    static const std::regex standard("^_Z(T[ISVT]|GV|Z)?N?[rVK]*(St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx).*");
+    return std::regex_match(nom.toStdString(), standard);
 }
 
-TEST(CopiePrivee, LesBinairesDuPluginNExportentNiNImportentLeFrameworkNiLeurPropreCode)
+// What a plug-in binary may export: the format's entry points, and the standard library's template
+// instantiations and inline variables the compiler emits as weak or unique definitions (the same code
+// in every binary that has them, whatever types they are instantiated on). Anything else (the
+// framework's symbols, any of our own code's) would let two builds of the plug-in in one host (a
+// package's and an older per-user copy, a VST3 and an LV2 of other versions) call into each other's
+// code through the dynamic linker.
+bool exportPermis(const Symbole& s)
+{
+    static const juce::StringArray pointsDEntree{"GetPluginFactory", "ModuleEntry", "ModuleExit",
+                                                 "lv2_descriptor", "lv2ui_descriptor"};
+    if (s.genre == 'T') return pointsDEntree.contains(s.nom);
+    return (s.genre == 'W' || s.genre == 'V' || s.genre == 'u') && duStandard(s.nom);
+}
+
+// What it may take from outside: C functions and objects of the system's libraries, and C++ symbols
+// of the standard library alone (versioned GLIBCXX_ or CXXABI_ by libstdc++); never the framework's
+// (the host's copy, or another plug-in's).
+bool importPermis(const Symbole& s)
+{
+    const auto nom = s.nom.upToFirstOccurrenceOf("@", false, false);
+    if (nom.startsWith("_Z")) return s.nom.contains("@GLIBCXX_") || s.nom.contains("@CXXABI_");
+    return !nom.startsWith("juce_");
+}
+
+juce::String lisible(const juce::String& nom)
+{
+    int etat = 0;
+    std::unique_ptr<char, decltype(&std::free)> clair(
+        abi::__cxa_demangle(nom.upToFirstOccurrenceOf("@", false, false).toRawUTF8(), nullptr, nullptr,
+                            &etat),
+        &std::free);
+    return etat == 0 && clair != nullptr ? juce::String(clair.get()) : nom;
+}
+
+TEST(CopiePrivee, LesBinairesDuPluginNExportentQueLeursPointsDEntreeEtNImportentRienDuFramework)
 {
     for (const auto& binaire :
          {juce::File(VASTELO_VST3_BINAIRE), juce::File(VASTELO_LV2_BUNDLE).getChildFile("libVastelo.so")})
     {
         SCOPED_TRACE(binaire.getFullPathName().toStdString());
         ASSERT_TRUE(binaire.existsAsFile());
-        for (const char* genre : {"--defined-only", "--undefined-only"})
+        for (const bool exports : {true, false})
         {
             juce::String erreur;
-            const auto noms = symboles(binaire, genre, erreur);
+            const auto liste = symboles(binaire, exports ? "--defined-only" : "--undefined-only", erreur);
             ASSERT_TRUE(erreur.isEmpty()) << erreur;
-            juce::StringArray trouves;
-            for (const auto& n : noms)
-                if (prive(n)) trouves.add(n);
-            EXPECT_TRUE(trouves.isEmpty())
-                << genre << ": " << trouves.size() << " symbols of the framework or ours, "
-                << trouves.joinIntoString("; ").substring(0, 2000);
+            juce::StringArray refuses;
+            for (const auto& s : liste)
+                if (!(exports ? exportPermis(s) : importPermis(s)))
+                    refuses.add(juce::String::charToString(s.genre) + " " + lisible(s.nom));
+            EXPECT_TRUE(refuses.isEmpty())
+                << (exports ? "exported" : "imported") << ", not allowed: " << refuses.size() << " symbols, "
+                << refuses.joinIntoString("; ").substring(0, 2000);
             // The reading itself: the format's entry point is among the exported symbols.
-            if (juce::String(genre) == "--defined-only")
+            if (exports)
             {
-                EXPECT_TRUE(noms.contains("GetPluginFactory") || noms.contains("lv2_descriptor"))
-                    << noms.joinIntoString("; ").substring(0, 2000);
+                EXPECT_TRUE(std::any_of(liste.begin(), liste.end(),
+                                        [](const Symbole& s)
+                                        { return s.nom == "GetPluginFactory" || s.nom == "lv2_descriptor"; }))
+                    << liste.size() << " symbols read";
             }
         }
     }

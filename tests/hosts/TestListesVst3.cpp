@@ -7,13 +7,7 @@
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "WindowsMinimal.h"
 
 #include <juce_core/juce_core.h>
 #else

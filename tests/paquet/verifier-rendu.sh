@@ -24,15 +24,17 @@ grep -qF "Vastelo $VERSION" <<<"$aide" || erreurs+=("--help does not name the ve
 # Options as --help lists them (an indented "--name" or "-x" at the start of a line, and the
 # alternatives after a comma), and as the page writes them (groff's \- for each hyphen, options
 # set in bold or in a tagged paragraph).
-options_aide=$(grep -oE '^ +-[-a-z]+(, -[-a-z]+)*' <<<"$aide" | tr ',' '\n' | tr -d ' ' | sort -u)
+# (None found is said below: `|| true` keeps pipefail from ending the script first.)
+options_aide=$(grep -oE '^ +-[-a-z]+(, -[-a-z]+)*' <<<"$aide" | tr ',' '\n' | tr -d ' ' | sort -u || true)
 options_page=$(grep -v '^\.\\"' "$PAGE" | grep -oE '(\\-)+[a-z][-a-z\\]*' | sed 's/\\-/-/g; s/\\$//' |
-    grep -E '^-(-[a-z]|[a-z]$)' | sort -u)
+    grep -E '^-(-[a-z]|[a-z]$)' | sort -u || true)
+[ -n "$options_page" ] || erreurs+=("no option found in the manual page")
 [ -n "$options_aide" ] || erreurs+=("no option found in --help")
 while read -r o; do
-    grep -qxF -- "$o" <<<"$options_page" || erreurs+=("the manual page does not document $o")
+    [ -z "$o" ] || grep -qxF -- "$o" <<<"$options_page" || erreurs+=("the manual page does not document $o")
 done <<<"$options_aide"
 while read -r o; do
-    grep -qxF -- "$o" <<<"$options_aide" || erreurs+=("the manual page documents $o, which --help does not list")
+    [ -z "$o" ] || grep -qxF -- "$o" <<<"$options_aide" || erreurs+=("the manual page documents $o, which --help does not list")
 done <<<"$options_page"
 
 avertissements=$(sed "s/@VERSION@/$VERSION/; s/@DATE@/1 janvier 2000/" "$PAGE" |

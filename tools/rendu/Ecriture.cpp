@@ -1,8 +1,10 @@
 // Writing the rendered file so that nothing is ever lost: the WAV goes to a temporary file beside the
 // target, and replaces the target (one rename) only once it is whole: header written, last bytes
 // flushed to the disk, its size checked. A full disk or a folder that refuses the file leaves the old
-// file as it was and says why. A target that is not a regular file is never deleted or replaced: a
-// folder is refused, a device or a pipe (/dev/null, /dev/stdout) is written through.
+// file as it was and says why. The temporary file has the old file's permissions before it holds a
+// byte, so that what a crash leaves behind is never readable by more people than the old file. A
+// target that is not a regular file is never deleted or replaced: a folder is refused, a device or a
+// pipe (/dev/null, /dev/stdout) is written through.
 
 #include "Rendu.h"
 
@@ -11,6 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace rendu
 {
@@ -164,10 +171,28 @@ bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double fre
     bool ok = false;
     juce::Result etatFlux = juce::Result::ok();
     Bilan bilan;
+#if !defined(_WIN32)
+    // Made here, empty, before the file stream opens it (the stream would make it with the umask's
+    // permissions): readable by its owner alone when it is to replace a file, which gives it the old
+    // file's permissions below; with the umask's when the file is new, as the stream would. (On
+    // Windows a new file takes its folder's access rules.)
+    if (const int fd = ::open(temporaire.getFile().getFullPathName().toRawUTF8(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existe ? 0600 : 0666);
+        fd >= 0)
+        ::close(fd);
+    else
+        etatFlux = juce::Result::fail(std::strerror(errno));
+#endif
+    if (etatFlux.wasOk())
     {
         juce::FileOutputStream flux(temporaire.getFile());
         if (flux.openedOk())
         {
+            // The old file's permissions, before the first byte (the stream, open already, may
+            // write whatever they say).
+            if (existe)
+                fs::permissions(cheminDe(temporaire.getFile()), fs::status(cheminDe(cible), ec).permissions(),
+                                ec);
             ok = ecrireWav(flux, son, frequence, bilan);
             flux.flush(); // the last buffered bytes, then down to the disk (fsync)
         }
@@ -183,11 +208,6 @@ bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double fre
         return false;
     }
 
-    if (existe)
-    {
-        // The new file takes the old one's permissions.
-        fs::permissions(cheminDe(temporaire.getFile()), fs::status(cheminDe(cible), ec).permissions(), ec);
-    }
     if (!temporaire.overwriteTargetFileWithTemporary())
     {
         erreur = prefixe + juce::String::fromUTF8("le fichier n'a pas pu être remplacé") + ancien;
