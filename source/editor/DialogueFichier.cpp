@@ -243,8 +243,11 @@ void DialogueFichier::lancer(std::function<void(const juce::File&, bool)> suite_
     // The framework's texts in French, in its own copy of the framework (TextesDialogues.h). The
     // question before replacing a file is left to the caller, in the editor's words and look.
     dialogues::installer();
+    // A browser already made goes first, its box then itself: its reading thread asks the filter
+    // about each file until the browser is gone.
     if (boite != nullptr) boite->setLookAndFeel(nullptr);
     boite.reset();
+    liste.reset();
     filtre = std::make_unique<juce::WildcardFileFilter>(filtres, "*", juce::String());
     liste = std::make_unique<juce::FileBrowserComponent>(drapeaux, depart, filtre.get(), nullptr);
     boite = std::make_unique<juce::FileChooserDialogBox>(titre, juce::String(), *liste, false,

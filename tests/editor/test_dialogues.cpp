@@ -143,6 +143,24 @@ TEST_F(Dialogues, OuvrirDansLEditeurEnFrancais)
     EXPECT_FALSE(t.contains("Open"));
 }
 
+TEST_F(Dialogues, RelanceePendantQueLeNavigateurLitSonDossier)
+{
+    // The browser reads its folder on a thread of its own and asks the dialog's filter about each
+    // file: a dialog opened again while a big folder is being read must not free that filter under
+    // the thread.
+    const auto grand = dossier.getChildFile("Grand");
+    grand.createDirectory();
+    for (int i = 0; i < 3000; ++i)
+        grand.getChildFile("Voix " + juce::String(i) + (i % 2 == 0 ? ".vastelo" : ".wav")).create();
+    DialogueFichier d(DialogueFichier::Mode::ouvrir, u("Ouvrir un réglage"), grand, "*.vastelo;*.xml",
+                      *editeur, false);
+    for (int i = 0; i < 20; ++i)
+        d.lancer({});
+    ASSERT_NE(d.navigateur(), nullptr);
+    EXPECT_TRUE(d.fenetre()->isVisible());
+    EXPECT_EQ(d.fenetre()->getParentComponent(), editeur.get());
+}
+
 TEST(TextesDialogues, TaillesEtDatesALaFrancaise)
 {
     struct Cas
