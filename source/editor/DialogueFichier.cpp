@@ -196,14 +196,15 @@ void DialogueFichier::nouveauDossier()
              {
                  const auto nom = juce::File::createLegalFileName(texte.trim());
                  if (r != 1 || nom.isEmpty() || liste == nullptr) return;
-                 if (!liste->getRoot().getChildFile(nom).createDirectory())
+                 const auto voulu = liste->getRoot().getChildFile(nom);
+                 if (!voulu.createDirectory())
                      juce::MessageManager::callAsync(
-                         [moi = juce::Component::SafePointer<juce::Component>(boite.get()), this]
+                         [moi = juce::Component::SafePointer<juce::Component>(boite.get()), this,
+                          raison = dialogues::dossierNonCree(voulu)]
                          {
                              if (moi != nullptr)
-                                 afficher(std::make_unique<Question>(TRANS("New Folder"),
-                                                                     TRANS("Couldn't create the folder!"),
-                                                                     "OK", false, false),
+                                 afficher(std::make_unique<Question>(TRANS("New Folder"), raison, "OK", false,
+                                                                     false),
                                           {});
                          });
                  liste->refresh();
