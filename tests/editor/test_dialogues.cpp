@@ -199,8 +199,10 @@ TEST(TextesDialogues, LesEntreesCommencentParUneMajusculeCommeEnAnglais)
     {
         const auto anglais = juce::String(t.anglais), francais = u(t.francais);
         if (juce::CharacterFunctions::isUpperCase(anglais[0]))
+        {
             EXPECT_TRUE(juce::CharacterFunctions::isUpperCase(francais[0]))
                 << t.anglais << " → " << t.francais;
+        }
     }
 }
 
