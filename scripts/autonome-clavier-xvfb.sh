@@ -139,6 +139,13 @@ verifier_touche low-cut-saisie-echap End
 saisir high-cut 819 370
 cliquer 692 522
 verifier_touche high-cut-saisie-clic-ailleurs End
+# A value beyond the range ("25k" on HIGH CUT, limited to 20 kHz) ends the typing: Space pressed
+# while the limit shows goes to the host, and nothing stays open to take the next keys.
+saisir high-cut-limite 819 370
+xdotool type --delay 60 25k
+xdotool key Return space
+sleep 3 # longer than the limit shows
+verifier_touche high-cut-limite-espace Return
 
 # Auto: a click starts the listening (the device runs, the input is silent, so it waits for sound);
 # a second click stops it.

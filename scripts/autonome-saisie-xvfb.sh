@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Typed values in the standalone application's open window, worked the way a user does: real
 # Ctrl-clicks on the knobs, real keys and real clicks elsewhere, on a virtual display. Each step
-# leaves a screenshot; the script checks what must show on screen (the refusal beside the field, the
-# limit said in the field, then gone) and, once the application has saved its state on SIGTERM, the
+# leaves a screenshot; the script checks what must show on screen (the refusal's note beside the
+# field, the limit's note under the value, then gone: both in the editor's amber) and, once the
+# application has saved its state on SIGTERM, the
 # values the entries set:
 # - HIGH CUT, which shows "8,00 kHz": "12" then Return gives 12 kHz (a bare number is in the unit
 #   the knob shows);
@@ -11,7 +12,8 @@
 # - LOW CUT: "450" then a click on the display card: 450 Hz (leaving the field applies a readable
 #   entry); DUCKING: "40" then a click on the MIX knob's label: 40 %;
 # - OUTPUT: "-6" then Escape: still 0 dB;
-# - FEEDBACK: "250" then Return: 110 % and "max 110 %" in the field, which goes by itself.
+# - FEEDBACK: "250" then Return: 110 %, the field closes and "max 110 %" shows under the value in a
+#   note, which goes by itself.
 # Usage: autonome-saisie-xvfb.sh <Standalone executable> <output folder>
 # Needs: Xvfb, xdotool, ImageMagick, python3.
 set -euo pipefail
@@ -40,7 +42,12 @@ echo "window at $X,$Y, $WIDTH × $HEIGHT; editor at $EX,$EY"
 # knobs' squares (where Ctrl-click opens the field) are centred on (691, 370) LOW CUT, (818, 370)
 # HIGH CUT, (691, 522) DUCKING, (1072, 522) OUTPUT and (481, 410) FEEDBACK.
 zone() { echo "${3}x${4}+$((EX + $1))+$((EY + $2))"; } # x y width height, editor coordinates
-difference() { compare -metric AE -fuzz 4% -crop "$3" "$SORTIE/$1.png" "$SORTIE/$2.png" null: 2>&1 || true; }
+# Pixels of the notes' amber (their frame #ad650a and text #985806, within 12 %) in a zone of a
+# screenshot: a note that does not show counts none, whatever else changed there.
+ambre() {
+    convert "$SORTIE/$1.png" -crop "$2" +repage -fuzz 12% -fill black +opaque '#a05e08' \
+        -fill white -opaque '#a05e08' -format '%[fx:round(mean*w*h)]' info:
+}
 echecs=()
 verifier() { # message, then a test
     local message=$1
@@ -60,14 +67,16 @@ taper 12
 touche Return
 capture coupe-haut-12
 
-# A refused entry: under the field (776..860 × 405..426 in the knob's row) the reason appears.
+# A refused entry: under the field (776..860 × 405..429 in the knob's row) the reason appears.
 ctrlClic 818 370
 taper "9 kg"
 touche Return
 capture refus
-note=$(difference coupe-haut-12 refus "$(zone 700 428 236 26)")
-echo "pixels changed under the HIGH CUT field by the refusal: $note"
-verifier "the refusal shows beside the field" test "${note%%.*}" -gt 300
+sous_le_champ=$(zone 700 432 236 36)
+avant=$(ambre coupe-haut-12 "$sous_le_champ")
+note=$(ambre refus "$sous_le_champ")
+echo "amber pixels under the HIGH CUT field: $avant before the entry, $note after the refusal"
+verifier "the refusal shows beside the field" test "$note" -gt 100 -a "$avant" -eq 0
 touche End BackSpace BackSpace
 taper k
 capture correction
@@ -95,16 +104,18 @@ taper 6
 touche Escape
 capture sortie-echap
 
-# Out of range: limited, said in the field (396..566 × 481..511), which closes by itself.
+# Out of range: limited, and said in a note under the value (484..508), which goes by itself.
 ctrlClic 481 410
 taper 250
 touche Return
 capture limite
 sleep 3.5
 capture limite-apres
-dit=$(difference limite limite-apres "$(zone 396 481 170 30)")
-echo "pixels that differ over FEEDBACK's value between just after Return and 3.5 s later: $dit"
-verifier "the limit is said in the field, then the field goes" test "${dit%%.*}" -gt 300
+sous_la_valeur=$(zone 396 506 170 30)
+dit=$(ambre limite "$sous_la_valeur")
+parti=$(ambre limite-apres "$sous_la_valeur")
+echo "amber pixels under FEEDBACK's value: $dit just after Return, $parti 3.5 s later"
+verifier "the limit is said under the value, then goes" test "$dit" -gt 100 -a "$parti" -eq 0
 
 verifier "the application still runs" kill -0 "$appli"
 

@@ -296,8 +296,8 @@ void DelaiEditor::Bouton::paint(juce::Graphics& g)
                          juce::Justification::centred, 1, 0.8f);
     }
 
-    // 9. Second line.
-    if (ligne2)
+    // 9. Second line, left out while a note about a typed entry takes its place.
+    if (ligne2 && !noteAffichee())
     {
         g.setColour(p.texteDiscret);
         g.setFont(police(11.5f, false));
@@ -417,11 +417,26 @@ void DelaiEditor::Bouton::mouseWheelMove(const juce::MouseEvent& e, const juce::
     curseur.mouseWheelMove(e.getEventRelativeTo(&curseur), molette);
 }
 
+juce::Rectangle<int> DelaiEditor::Bouton::zoneSaisie() const
+{
+    // Over the value text, a little taller than its band so that the text fits with its outline.
+    const auto& gb = gabarit(gros);
+    const int largeur = std::min(getWidth() - 8, gros ? 170 : 84);
+    return {(getWidth() - largeur) / 2, gb.hautValeur - 3, largeur, gb.hauteurValeur + 6};
+}
+
 void DelaiEditor::Bouton::ouvrirSaisie()
 {
     if (!genreSaisie || !isEnabled()) return;
+    poserNoteLimite(nullptr);
+    // A field already open (a second Ctrl-click on the knob) is left as any click elsewhere leaves
+    // it, its entry applied; the keyboard goes back, in the end, where it was before the first one.
+    auto avant = focusAvantSaisie;
+    if (champ != nullptr && champ->isVisible())
+        quitterSaisie();
+    else
+        avant = juce::Component::getCurrentlyFocusedComponent();
     const Palette& p = *paletteActuelle;
-    const auto& gb = gabarit(gros);
     champ = std::make_unique<ChampSaisie>();
     auto& c = *champ;
     c.setFont(gros ? police(19.0f, true) : chasse(12.5f, true));
@@ -435,25 +450,16 @@ void DelaiEditor::Bouton::ouvrirSaisie()
     c.setColour(juce::TextEditor::highlightedTextColourId, p.texte);
     c.setColour(juce::CaretComponent::caretColourId, p.texte);
     c.setTitle(libelle);
-    // Over the value text, a little taller than its band so that the text fits with its outline.
-    const int largeur = std::min(getWidth() - 8, gros ? 170 : 84);
-    c.setBounds((getWidth() - largeur) / 2, gb.hautValeur - 3, largeur, gb.hauteurValeur + 6);
+    c.setBounds(zoneSaisie());
     c.setText(texteValeur ? texteValeur(curseur.getValue()) : juce::String(curseur.getValue()), false);
     c.selectAll();
     echelleSaisie = echelleAffichee(*genreSaisie, curseur.getValue());
-    c.onReturnKey = [this]
-    {
-        if (champ->afficheMessage())
-            fermerSaisie(); // the message read, nothing more to apply
-        else
-            validerSaisie(champ->getText());
-    };
+    c.onReturnKey = [this] { validerSaisie(champ->getText()); };
     c.onEscapeKey = [this] { fermerSaisie(); };
     c.onFocusLost = [this] { quitterSaisie(); };
-    c.auTerme = [this] { fermerSaisie(); };
     c.auClicAilleurs = [this] { quitterSaisie(); };
     addAndMakeVisible(c);
-    focusAvantSaisie = juce::Component::getCurrentlyFocusedComponent();
+    focusAvantSaisie = avant;
     c.grabKeyboardFocus();
 }
 
@@ -477,7 +483,8 @@ bool DelaiEditor::Bouton::validerSaisie(const juce::String& texte)
             parametreRythme->endChangeGesture();
         }
     }
-    // Beyond the range: limited to it, and said where the user looks.
+    // Beyond the range: limited to it, and said where the user looks. The typing is over either way:
+    // the field closes and gives the keyboard back at once.
     const auto r = plage();
     juce::String limite;
     if (lu->valeur > r.end)
@@ -485,21 +492,57 @@ bool DelaiEditor::Bouton::validerSaisie(const juce::String& texte)
     else if (lu->valeur < r.start)
         limite = "min " + borne(*genreSaisie, r.start);
     poser(std::clamp(lu->valeur, r.start, r.end));
-    if (ouvert && limite.isNotEmpty())
-        champ->montrerMessage(limite);
-    else
-        fermerSaisie();
+    fermerSaisie();
+    if (limite.isNotEmpty()) montrerLimite(limite);
     return true;
+}
+
+void DelaiEditor::Bouton::montrerLimite(const juce::String& limite)
+{
+    auto* cadre = getParentComponent();
+    if (cadre == nullptr) return;
+    // Under the value text, which shows the limited value (over a big knob's second line).
+    const auto& gb = gabarit(gros);
+    const juce::Rectangle<int> valeur(0, gb.hautValeur, getWidth(), gb.hauteurValeur);
+    poserNoteLimite(
+        std::make_unique<NoteSaisie>(limite, *cadre, cadre->getLocalArea(this, valeur), getWidth()));
+    if (auto* acces = getAccessibilityHandler())
+        acces->postAnnouncement(limite, juce::AccessibilityHandler::AnnouncementPriority::high);
+    juce::Timer::callAfterDelay(DUREE_LIMITE_MS,
+                                [moi = juce::Component::SafePointer<Bouton>(this),
+                                 note = juce::Component::SafePointer<juce::Component>(noteLimite.get())]
+                                {
+                                    // Only this note: a later one keeps its own time.
+                                    if (moi != nullptr && note != nullptr &&
+                                        moi->noteLimite.get() == note.getComponent())
+                                        moi->poserNoteLimite(nullptr);
+                                });
+}
+
+void DelaiEditor::Bouton::visibilityChanged()
+{
+    if (!isVisible()) poserNoteLimite(nullptr); // the note is the editor's child, not the knob's
+}
+
+void DelaiEditor::Bouton::poserNoteLimite(std::unique_ptr<NoteSaisie> note)
+{
+    if (note == nullptr && noteLimite == nullptr) return;
+    noteLimite = std::move(note);
+    repaint(); // the second line, left out while a note shows
+}
+
+bool DelaiEditor::Bouton::noteAffichee() const noexcept
+{
+    return noteLimite != nullptr || (champ != nullptr && champ->isVisible() && champ->note() != nullptr);
 }
 
 void DelaiEditor::Bouton::quitterSaisie()
 {
-    if (champ == nullptr || !champ->isVisible() || champ->afficheMessage()) return;
+    if (champ == nullptr || !champ->isVisible()) return;
     // The user went elsewhere: the keyboard does not come back to the knob (a click on a control
     // leaves it where the click put it, and keys the editor does not use reach the host).
     if (champ->hasKeyboardFocus(true)) champ->giveAwayKeyboardFocus();
-    // A readable entry is applied (a limit stays said in the field, which closes itself); any other
-    // is dropped with the field.
+    // A readable entry is applied (a limit said in a note); any other is dropped with the field.
     const auto texte = champ->getText();
     if (genreSaisie && saisie::lire(*genreSaisie, texte, echelleSaisie))
         validerSaisie(texte);

@@ -2,6 +2,7 @@
 
 #include "AnneauFocus.h"
 #include "ChampSaisie.h"
+#include "NoteSaisie.h"
 #include "PluginEditor.h"
 #include "Saisie.h"
 
@@ -90,6 +91,7 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& molette) override;
+    void visibilityChanged() override;
     // Public so that the editor's tests can read what a screen reader gets.
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -113,14 +115,18 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     // Typed entry: a field over the value text, filled with the value text and selected. A bare
     // number is in the unit that text showed. Enter reads it; a text that cannot be read leaves the
     // value as it is, stays as typed (selected) and the field says why beside it; a value beyond
-    // the range is limited to it and the field says so ("max 20 kHz") for a moment. Leaving the
-    // field (a click elsewhere, another window) applies a readable entry and drops any other, as the
-    // framework's own text boxes do; Escape closes it with nothing changed. Only for knobs given a
+    // the range is limited to it, the field closes and a note under the value says so ("max 20 kHz")
+    // for DUREE_LIMITE_MS. Leaving the field (a click elsewhere, another window, a second Ctrl-click
+    // on the knob) applies a readable entry and drops any other, as the framework's own text boxes
+    // do; Escape closes it with nothing changed. The field holds the keyboard only while it is open,
+    // and gives it back, when it closes, where it was before it opened. Only for knobs given a
     // `genreSaisie`.
     void ouvrirSaisie();
     bool validerSaisie(const juce::String& texte); // true when read and applied
     void quitterSaisie(); // the user left it (the keyboard or a click went elsewhere)
     void fermerSaisie();
+    // Long enough to read a three-word note after the value it speaks of has moved.
+    static constexpr int DUREE_LIMITE_MS = 2500;
 
     // Angle (radians, 0 up, clockwise) of the pointer for the current value, and of the arc's origin
     // (the value 0 on a bipolar range, else the start of the arc).
@@ -148,10 +154,16 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     std::optional<saisie::Genre> genreSaisie;              // how a typed value reads; none: no typed entry
     juce::RangedAudioParameter* parametreRythme = nullptr; // set by "1/8 pointé" on the note knob
     std::unique_ptr<ChampSaisie> champ;                    // the typed entry while open
+    std::unique_ptr<NoteSaisie> noteLimite;                // the limit an entry was brought to, for a moment
     double echelleSaisie = 1.0; // what a bare number typed there is in (the unit the value text showed)
     juce::Component::SafePointer<juce::Component> focusAvantSaisie; // where the keyboard was before it opened
     AnneauFocus anneau;
 
   private:
+    juce::Rectangle<int> zoneSaisie() const; // where the field opens
+    void montrerLimite(const juce::String& limite);
+    void poserNoteLimite(std::unique_ptr<NoteSaisie> note);
+    bool noteAffichee() const noexcept; // a note under the value, the limit's or a refusal's
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Bouton)
 };

@@ -4,35 +4,6 @@
 
 #include <utility>
 
-// The reason an entry is refused, in a small frame under the field (above it when the frame would
-// leave the editor): drawn like the editor's help bubbles, in the amber of the editor's failures.
-class ChampSaisie::Note : public juce::Component
-{
-  public:
-    explicit Note(const juce::String& t) : texte(t)
-    {
-        setInterceptsMouseClicks(false, false);
-        setWantsKeyboardFocus(false);
-    }
-
-    static juce::Font fonte() { return police(11.5f, true); }
-
-    void paint(juce::Graphics& g) override
-    {
-        const Palette& p = *paletteActuelle;
-        const auto r = getLocalBounds().toFloat().reduced(0.5f);
-        g.setColour(p.surface);
-        g.fillRoundedRectangle(r, 4.0f);
-        g.setColour(p.ambre);
-        g.drawRoundedRectangle(r, 4.0f, 1.0f);
-        g.setColour(p.ambreTexte);
-        g.setFont(fonte());
-        g.drawText(texte, getLocalBounds(), juce::Justification::centred, false);
-    }
-
-    const juce::String texte;
-};
-
 // Every press of the mouse in the process (a global listener: the framework tells the component
 // pressed first, then these): one in the field's window outside the field is "elsewhere". Presses in
 // other windows (the field's own context menu, the host) are not; leaving the window takes the
@@ -98,49 +69,21 @@ void ChampSaisie::addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEven
 
 void ChampSaisie::refuser(const juce::String& raison, juce::Component* cadre)
 {
-    stopTimer();
-    message.clear();
     refuse = getText();
     enAmbre(true);
     selectAll();
     setTooltip(raison);
     setHelpText(raison);
-    noteRefus.reset();
-    if (cadre != nullptr && getParentComponent() != nullptr)
-    {
-        noteRefus = std::make_unique<Note>(raison);
-        const auto champ = cadre->getLocalArea(getParentComponent(), getBounds());
-        const int largeur = juce::roundToInt(std::ceil(Note::fonte().getStringWidthFloat(raison))) + 14;
-        const int hauteur = 20;
-        auto zone = juce::Rectangle<int>(largeur, hauteur).withCentre(champ.getCentre());
-        zone.setY(champ.getBottom() + 3);
-        if (zone.getBottom() > cadre->getHeight()) zone.setY(champ.getY() - 3 - hauteur);
-        zone = zone.constrainedWithin(cadre->getLocalBounds());
-        noteRefus->setBounds(zone);
-        cadre->addAndMakeVisible(*noteRefus);
-    }
+    poserNote(nullptr);
+    // Under the field, no wider than its knob.
+    if (auto* bouton = getParentComponent(); cadre != nullptr && bouton != nullptr)
+        poserNote(std::make_unique<NoteSaisie>(raison, *cadre, cadre->getLocalArea(bouton, getBounds()),
+                                               bouton->getWidth()));
     if (auto* acces = getAccessibilityHandler())
         acces->postAnnouncement(raison, juce::AccessibilityHandler::AnnouncementPriority::high);
 }
 
-void ChampSaisie::montrerMessage(const juce::String& texte)
-{
-    noteRefus.reset();
-    refuse.clear();
-    setTooltip({});
-    message = texte;
-    setText(texte, false);
-    enAmbre(true);
-    selectAll();
-    startTimer(DUREE_MESSAGE_MS);
-}
-
-bool ChampSaisie::afficheMessage() const
-{
-    return message.isNotEmpty() && getText() == message;
-}
-
-juce::Component* ChampSaisie::note() const noexcept
+NoteSaisie* ChampSaisie::note() const noexcept
 {
     return noteRefus.get();
 }
@@ -148,27 +91,26 @@ juce::Component* ChampSaisie::note() const noexcept
 void ChampSaisie::visibilityChanged()
 {
     juce::TextEditor::visibilityChanged();
-    if (!isVisible()) noteRefus.reset(); // the note is the editor's child, not the field's
+    if (!isVisible()) poserNote(nullptr); // the note is the editor's child, not the field's
+}
+
+void ChampSaisie::poserNote(std::unique_ptr<NoteSaisie> note)
+{
+    if (note == nullptr && noteRefus == nullptr) return;
+    noteRefus = std::move(note);
+    // The knob leaves out what the note covers (a big knob's second line) while it shows.
+    if (auto* bouton = getParentComponent()) bouton->repaint();
 }
 
 void ChampSaisie::textEditorTextChanged(juce::TextEditor&)
 {
-    // Typing replaces a refused text or a message: back to a plain entry.
-    if (noteRefus != nullptr && getText() != refuse)
-    {
-        noteRefus.reset();
-        refuse.clear();
-        setTooltip({});
-        setHelpText({});
-    }
-    if (!afficheMessage()) message.clear();
-    if (refuse.isEmpty() && message.isEmpty()) enAmbre(false);
-}
-
-void ChampSaisie::timerCallback()
-{
-    stopTimer();
-    if (afficheMessage() && auTerme) auTerme();
+    // Typing replaces a refused text: back to a plain entry.
+    if (!refuse || getText() == *refuse) return;
+    refuse.reset();
+    poserNote(nullptr);
+    setTooltip({});
+    setHelpText({});
+    enAmbre(false);
 }
 
 void ChampSaisie::enAmbre(bool ambre)

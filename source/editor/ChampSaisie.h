@@ -1,9 +1,12 @@
 #pragma once
 
+#include "NoteSaisie.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The field a value is typed into over a knob: the framework's text field, with its context menu
 // (cut, copy, paste…) in French like the rest of the editor. The framework writes that menu in
@@ -11,18 +14,13 @@
 // table is in force (the file dialogs install one, in the plug-in's own copy of the framework:
 // TextesDialogues.h).
 //
-// Besides the text a user types, it says two things: a refused entry keeps the typed text, all
-// selected, with the reason in a note beside the field (and as its tooltip) until the text changes;
-// a message ("max 20 kHz") can take the place of the text, all selected so that typing replaces
-// it, and asks to be closed (`auTerme`) when it has been left alone for DUREE_MESSAGE_MS.
+// Besides the text a user types, it says why an entry is refused: the typed text stays, all
+// selected, with the reason in a note beside the field (and as its tooltip) until the text changes.
 // A press of the mouse anywhere else in its window calls `auClicAilleurs`, whoever then takes the
 // keyboard (a control the click does not focus leaves it with the field).
-class ChampSaisie : public juce::TextEditor, private juce::TextEditor::Listener, private juce::Timer
+class ChampSaisie : public juce::TextEditor, private juce::TextEditor::Listener
 {
   public:
-    // Long enough to read a three-word message after the value it speaks of has moved.
-    static constexpr int DUREE_MESSAGE_MS = 2500;
-
     ChampSaisie();
     ~ChampSaisie() override;
 
@@ -31,28 +29,20 @@ class ChampSaisie : public juce::TextEditor, private juce::TextEditor::Listener,
     // Keeps the text, selects it, and says `raison` beside the field, in `cadre` (a component that
     // holds the field, large enough for the note: the editor), or only as the tooltip without one.
     void refuser(const juce::String& raison, juce::Component* cadre);
-    // Shows `texte` in place of what was typed, selected, and calls auTerme after DUREE_MESSAGE_MS
-    // unless the user types meanwhile.
-    void montrerMessage(const juce::String& texte);
-    // True while the field shows the message, untouched.
-    bool afficheMessage() const;
-    std::function<void()> auTerme;
     std::function<void()> auClicAilleurs;
 
     // The note beside the field while an entry is refused; null otherwise.
-    juce::Component* note() const noexcept;
+    NoteSaisie* note() const noexcept;
 
   private:
-    class Note;
     class Ailleurs;
 
     void visibilityChanged() override;
     void textEditorTextChanged(juce::TextEditor&) override;
-    void timerCallback() override;
     void enAmbre(bool ambre);
+    void poserNote(std::unique_ptr<NoteSaisie> note);
 
-    juce::String message;
-    juce::String refuse; // the refused text, while its note shows
-    std::unique_ptr<Note> noteRefus;
+    std::optional<juce::String> refuse; // the refused text, while it is said
+    std::unique_ptr<NoteSaisie> noteRefus;
     std::unique_ptr<Ailleurs> ailleurs;
 };

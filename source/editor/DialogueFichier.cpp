@@ -81,7 +81,8 @@ class DialogueFichier::Question : public juce::Component
             addAndMakeVisible(*champ);
         }
         setWantsKeyboardFocus(true);
-        setSize(LARGEUR_QUESTION, avecChamp ? 172 : 136);
+        setSize(LARGEUR_QUESTION, 2 * MARGE_Y + TITRE + QUESTION +
+                             (avecChamp ? AVANT_CHAMP + CHAMP + APRES_CHAMP : AVANT_BOUTONS) + BOUTONS);
     }
 
     juce::String texteChamp() const { return champ != nullptr ? champ->getText() : juce::String(); }
@@ -108,31 +109,42 @@ class DialogueFichier::Question : public juce::Component
     void paint(juce::Graphics& g) override
     {
         const Palette& p = *paletteActuelle;
-        const auto cadre = getLocalBounds().toFloat().reduced(0.5f);
-        g.setColour(p.surface);
-        g.fillRoundedRectangle(cadre, 8.0f);
-        g.setColour(p.bordure);
-        g.drawRoundedRectangle(cadre, 8.0f, 1.0f);
-        auto zone = getLocalBounds().reduced(20, 14);
+        peindreCadre(g, getLocalBounds(), 8.0f, p.bordure);
+        auto zone = getLocalBounds().reduced(MARGE_X, MARGE_Y);
         g.setColour(p.texte);
         g.setFont(police(15.0f, true));
-        g.drawFittedText(titre, zone.removeFromTop(22), juce::Justification::centredLeft, 1);
+        g.drawFittedText(titre, zone.removeFromTop(TITRE), juce::Justification::centredLeft, 1);
         g.setFont(police(14.0f, false));
-        g.drawFittedText(message, zone.removeFromTop(44), juce::Justification::centredLeft, 2);
+        g.drawFittedText(message, zone.removeFromTop(QUESTION), juce::Justification::centredLeft, 2);
     }
 
     void resized() override
     {
-        auto zone = getLocalBounds().reduced(20, 14);
-        auto bas = zone.removeFromBottom(28);
-        non.setBounds(bas.removeFromRight(100));
-        bas.removeFromRight(10);
-        oui.setBounds(bas.removeFromRight(std::max(100, oui.getBestWidthForHeight(28) + 16)));
-        if (champ != nullptr) champ->setBounds(zone.withTrimmedTop(70).removeFromTop(26));
+        auto zone = getLocalBounds().reduced(MARGE_X, MARGE_Y);
+        auto bas = zone.removeFromBottom(BOUTONS);
+        // « Annuler » at the right; the action beside it, or in its place when it only informs.
+        if (non.isVisible())
+        {
+            non.setBounds(bas.removeFromRight(LARGEUR_BOUTON));
+            bas.removeFromRight(ENTRE_BOUTONS);
+        }
+        oui.setBounds(bas.removeFromRight(std::max(LARGEUR_BOUTON, oui.getBestWidthForHeight(BOUTONS) + 16)));
+        if (champ != nullptr)
+            champ->setBounds(zone.withTrimmedTop(TITRE + QUESTION + AVANT_CHAMP).removeFromTop(CHAMP));
     }
 
   private:
+    // Pixels at 100 %, from the top: margins of 20 × 14 around a title (one bold 15-pixel line, in
+    // 22), the question (up to two 14-pixel lines, in 44), the name's field when it asks for one (a
+    // line of the framework's text field, 26, with 4 above and 20 under it), otherwise 14 of space,
+    // and the buttons (28 high, 100 wide at least, 10 apart): 136 high without a field, 172 with one.
+    // The width gives the question's two lines about 130 characters, the replace question with a
+    // preset name of some 70, and holds both buttons with room to spare.
     static constexpr int LARGEUR_QUESTION = 460;
+    static constexpr int MARGE_X = 20, MARGE_Y = 14;
+    static constexpr int TITRE = 22, QUESTION = 44;
+    static constexpr int AVANT_CHAMP = 4, CHAMP = 26, APRES_CHAMP = 20, AVANT_BOUTONS = 14;
+    static constexpr int BOUTONS = 28, LARGEUR_BOUTON = 100, ENTRE_BOUTONS = 10;
     juce::String titre, message;
     juce::TextButton oui, non;
     std::unique_ptr<juce::TextEditor> champ;
@@ -196,14 +208,15 @@ void DialogueFichier::nouveauDossier()
              {
                  const auto nom = juce::File::createLegalFileName(texte.trim());
                  if (r != 1 || nom.isEmpty() || liste == nullptr) return;
-                 if (!liste->getRoot().getChildFile(nom).createDirectory())
+                 const auto voulu = liste->getRoot().getChildFile(nom);
+                 if (!voulu.createDirectory())
                      juce::MessageManager::callAsync(
-                         [moi = juce::Component::SafePointer<juce::Component>(boite.get()), this]
+                         [moi = juce::Component::SafePointer<juce::Component>(boite.get()), this,
+                          raison = dialogues::dossierNonCree(voulu)]
                          {
                              if (moi != nullptr)
-                                 afficher(std::make_unique<Question>(TRANS("New Folder"),
-                                                                     TRANS("Couldn't create the folder!"),
-                                                                     "OK", false, false),
+                                 afficher(std::make_unique<Question>(TRANS("New Folder"), raison, "OK", false,
+                                                                     false),
                                           {});
                          });
                  liste->refresh();
@@ -243,8 +256,11 @@ void DialogueFichier::lancer(std::function<void(const juce::File&, bool)> suite_
     // The framework's texts in French, in its own copy of the framework (TextesDialogues.h). The
     // question before replacing a file is left to the caller, in the editor's words and look.
     dialogues::installer();
+    // A browser already made goes first, its box then itself: its reading thread asks the filter
+    // about each file until the browser is gone.
     if (boite != nullptr) boite->setLookAndFeel(nullptr);
     boite.reset();
+    liste.reset();
     filtre = std::make_unique<juce::WildcardFileFilter>(filtres, "*", juce::String());
     liste = std::make_unique<juce::FileBrowserComponent>(drapeaux, depart, filtre.get(), nullptr);
     boite = std::make_unique<juce::FileChooserDialogBox>(titre, juce::String(), *liste, false,

@@ -207,8 +207,8 @@ void DelaiEditor::MenuReglages::enregistrerChoisi(const juce::File& choisi, bool
         enregistrer(f);
         return;
     }
-    const auto question = juce::String::fromUTF8("Le réglage « ") + f.getFileNameWithoutExtension() +
-                          juce::String::fromUTF8(" » existe déjà. Le remplacer ?");
+    const auto question = juce::String::fromUTF8("Le réglage «\u00a0") + f.getFileNameWithoutExtension() +
+                          juce::String::fromUTF8("\u00a0» existe déjà. Le remplacer\u00a0?");
     demander(question, "Remplacer",
              [moi = juce::Component::SafePointer<MenuReglages>(this), f](bool oui)
              {

@@ -202,8 +202,12 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
         poserZoom(z);
     else
         poserZoom(zoom::lireRetenu(processeur.fichierZoom));
-    // The timer's work only while the window shows the editor: hidden, minimised or closed by the
-    // host, a tick costs one test.
+    // The timer's work only while the window shows the editor. isShowing() asks the window system
+    // whether the window is minimised (on X11 one property read, a round trip to the server) at
+    // every tick, 30 a second. The editor's benchmark while playing (editeurEnLecture, under Xvfb)
+    // measured 1.75 % of a core with this check and the framework's image cache, against 1.91 %
+    // with our former check asking one tick in ten and our own cache: the round trips do not show,
+    // so no throttle is kept. Hidden, minimised or closed by the host, a tick costs that test.
     minuterie.tic = [this]
     {
         if (isShowing()) timerCallback();

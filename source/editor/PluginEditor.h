@@ -106,7 +106,6 @@ class DelaiEditor : public juce::AudioProcessorEditor
 
     std::unique_ptr<korvane::decor::Fond> fondDecor;
 
-
     float zoom = 1.0f;        // the zoom in force (Zoom.h)
     float echelleHote = 1.0f; // the host's display scale
 

@@ -17,7 +17,7 @@ const std::vector<Traduction>& traductions()
         {"Music", "Musique"},
         {"Pictures", "Images"},
         {"Hard Drive", "Disque"},
-        {"CD/DVD drive", "lecteur CD/DVD"},
+        {"CD/DVD drive", "Lecteur CD/DVD"},
         // The file dialog around it, its questions and its new folder.
         {"Cancel", "Annuler"},
         {"New Folder", "Nouveau dossier"},
@@ -27,7 +27,8 @@ const std::vector<Traduction>& traductions()
         {"Overwrite", "Remplacer"},
         {"Please enter the name for the folder", "Le nom du nouveau dossier\u00a0:"},
         {"Create Folder", "Créer le dossier"},
-        {"Couldn't create the folder!", "Impossible de créer ce dossier."},
+        {"Couldn't create the folder!",
+         "Impossible de créer ce dossier\u00a0: essayez un autre nom ou un autre dossier."},
         // Message boxes.
         {"Yes", "Oui"},
         {"No", "Non"},
@@ -56,7 +57,8 @@ void installer()
 juce::String taille(juce::int64 octets)
 {
     const auto espace = juce::String::fromUTF8("\u00a0"); // the number and its unit on one line
-    if (octets < 1024) return juce::String(octets) + espace + (octets == 1 ? "octet" : "octets");
+    // French puts 0 and 1 in the singular.
+    if (octets < 1024) return juce::String(octets) + espace + (octets < 2 ? "octet" : "octets");
     const char* unites[] = {"Ko", "Mo", "Go", "To"};
     double v = static_cast<double>(octets) / 1024.0;
     int u = 0;
@@ -66,6 +68,20 @@ juce::String taille(juce::int64 octets)
         ++u;
     }
     return juce::String(v, 1).replaceCharacter('.', ',') + espace + unites[u];
+}
+
+juce::String dossierNonCree(const juce::File& voulu)
+{
+    const auto nom =
+        juce::String::fromUTF8("«\u00a0") + voulu.getFileName() + juce::String::fromUTF8("\u00a0»");
+    if (voulu.existsAsFile())
+        return "Un fichier " + nom + juce::String::fromUTF8(" est déjà là\u00a0: choisissez un autre nom.");
+    if (!voulu.getParentDirectory().hasWriteAccess())
+        return juce::String::fromUTF8(
+            "Vous ne pouvez pas écrire dans ce dossier\u00a0: choisissez-en un autre, votre dossier "
+            "personnel par exemple.");
+    return juce::String::fromUTF8("Impossible de créer ") + nom +
+           juce::String::fromUTF8(" ici\u00a0: essayez un autre nom ou un autre dossier.");
 }
 
 juce::String date(const juce::Time& quand)

@@ -28,10 +28,15 @@ const std::vector<Traduction>& traductions();
 // include these).
 void installer();
 
-// A file's size and modification date as the file list shows them: "712 octets", "1,4 Ko";
-// "12/03/2026 10:15".
+// A file's size and modification date as the file list shows them: "1 octet", "712 octets",
+// "1,4 Ko"; "12/03/2026 10:15".
 juce::String taille(juce::int64 octets);
 juce::String date(const juce::Time& quand);
+
+// Why the folder `voulu` could not be made, and what to do instead, in a sentence: a file already
+// has its name, the folder it goes in cannot be written to, or (the system's own reasons) another
+// name or place.
+juce::String dossierNonCree(const juce::File& voulu);
 
 // One of the framework's looks with the file list's sizes and dates in French.
 template <class Apparence> class LignesFrancaises : public Apparence

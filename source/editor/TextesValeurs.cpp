@@ -102,29 +102,32 @@ juce::String borne(saisie::Genre genre, double valeur)
 juce::String refusSaisie(saisie::Genre genre)
 {
     using saisie::Genre;
+    // Examples of what the knob reads. No-break spaces keep a number with its unit and "ex." with
+    // its first example, so that the note, on two lines under a small knob, breaks only between
+    // whole examples or after the colon.
     const char* exemples = "";
     switch (genre)
     {
     case Genre::note:
-        exemples = "1/8 pointé, 1/4";
+        exemples = "ex.\u00a01/8\u00a0pointé, 1/4";
         break;
     case Genre::millisecondes:
-        exemples = "450 ms, 1,2 s";
+        exemples = "ex.\u00a0450\u00a0ms, 1,2\u00a0s";
         break;
     case Genre::pourcent:
-        exemples = "35 %";
+        exemples = "ex.\u00a035\u00a0%";
         break;
     case Genre::frequence:
-        exemples = "450 Hz, 1,5 kHz";
+        exemples = "ex.\u00a0450\u00a0Hz, 1,5\u00a0kHz";
         break;
     case Genre::coupeHaut:
-        exemples = "12 kHz, OFF";
+        exemples = "ex.\u00a012\u00a0kHz, OFF";
         break;
     case Genre::decibels:
-        exemples = "−6 dB, +2";
+        exemples = "ex.\u00a0−6\u00a0dB, +2";
         break;
     }
-    return juce::String::fromUTF8("illisible : ex. ") + juce::String::fromUTF8(exemples);
+    return juce::String::fromUTF8("Valeur non reconnue\u00a0: ") + juce::String::fromUTF8(exemples);
 }
 
 double tempsEchoMs(float sync, float note, float rythme, float temps, double tempo) noexcept

@@ -132,3 +132,13 @@ juce::Font chasse(float hauteur, bool gras)
     return juce::Font(juce::Font::getDefaultMonospacedFontName(), hauteur,
                       gras ? juce::Font::bold : juce::Font::plain);
 }
+
+void peindreCadre(juce::Graphics& g, juce::Rectangle<int> zone, float rayon, juce::Colour bord)
+{
+    // Half a pixel in: the one-pixel outline then falls on whole pixels, inside the zone.
+    const auto r = zone.toFloat().reduced(0.5f);
+    g.setColour(paletteActuelle->surface);
+    g.fillRoundedRectangle(r, rayon);
+    g.setColour(bord);
+    g.drawRoundedRectangle(r, rayon, 1.0f);
+}

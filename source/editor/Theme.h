@@ -81,3 +81,8 @@ extern const Palette* paletteActuelle;
 juce::Font police(float hauteur, bool gras);
 // The framework's default monospaced typeface, bold or regular.
 juce::Font chasse(float hauteur, bool gras);
+
+// The frame of the small panels the editor lays over itself (a typed entry's note, a file dialog's
+// question): the palette's surface in a rectangle with corners of `rayon`, outlined in `bord` with
+// one pixel, filling `zone`.
+void peindreCadre(juce::Graphics& g, juce::Rectangle<int> zone, float rayon, juce::Colour bord);

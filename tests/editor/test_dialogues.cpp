@@ -110,6 +110,22 @@ TEST_F(Dialogues, EnregistrerDansLEditeurEnFrancais)
     EXPECT_TRUE(dossier.getChildFile("Mes voix").isDirectory());
     EXPECT_FALSE(question->isVisible());
 
+    // A name a file already has: the failure says why and what to do, in the same place.
+    dossier.getChildFile("Voix.txt").replaceWithText("texte");
+    chercher<juce::TextButton>(*boite, u("Nouveau dossier"))->triggerClick();
+    attendre();
+    chercher<juce::TextEditor>(*menu().dialogue->question())->setText("Voix.txt");
+    chercher<juce::TextButton>(*menu().dialogue->question(), u("Créer le dossier"))->triggerClick();
+    attendre();
+    question = menu().dialogue->question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getParentComponent(), editeur.get());
+    EXPECT_EQ(question->getDescription(),
+              u("Nouveau dossier. Un fichier «\u00a0Voix.txt\u00a0» est déjà là\u00a0: choisissez un autre "
+                "nom."));
+    chercher<juce::TextButton>(*question, "OK")->triggerClick();
+    attendre();
+
     // A preset's name typed, saved: the question before replacing it, then the file.
     chercher<juce::TextEditor>(*boite)->setText("Voix 2");
     chercher<juce::TextButton>(*boite, u("Enregistrer"))->triggerClick();
@@ -120,7 +136,7 @@ TEST_F(Dialogues, EnregistrerDansLEditeurEnFrancais)
     EXPECT_TRUE(question->isVisible());
     // (The description screen readers get: the title, then the question.)
     EXPECT_EQ(question->getDescription(),
-              u("Enregistrer le réglage. Le réglage « Voix 2 » existe déjà. Le remplacer ?"));
+              u("Enregistrer le réglage. Le réglage «\u00a0Voix 2\u00a0» existe déjà. Le remplacer\u00a0?"));
     EXPECT_EQ(dossier.getChildFile("Voix 2.vastelo").loadFileAsString(), "ancien");
     chercher<juce::TextButton>(*question, u("Remplacer"))->triggerClick();
     attendre();
@@ -143,6 +159,24 @@ TEST_F(Dialogues, OuvrirDansLEditeurEnFrancais)
     EXPECT_FALSE(t.contains("Open"));
 }
 
+TEST_F(Dialogues, RelanceePendantQueLeNavigateurLitSonDossier)
+{
+    // The browser reads its folder on a thread of its own and asks the dialog's filter about each
+    // file: a dialog opened again while a big folder is being read must not free that filter under
+    // the thread.
+    const auto grand = dossier.getChildFile("Grand");
+    grand.createDirectory();
+    for (int i = 0; i < 3000; ++i)
+        grand.getChildFile("Voix " + juce::String(i) + (i % 2 == 0 ? ".vastelo" : ".wav")).create();
+    DialogueFichier d(DialogueFichier::Mode::ouvrir, u("Ouvrir un réglage"), grand, "*.vastelo;*.xml",
+                      *editeur, false);
+    for (int i = 0; i < 20; ++i)
+        d.lancer({});
+    ASSERT_NE(d.navigateur(), nullptr);
+    EXPECT_TRUE(d.fenetre()->isVisible());
+    EXPECT_EQ(d.fenetre()->getParentComponent(), editeur.get());
+}
+
 TEST(TextesDialogues, TaillesEtDatesALaFrancaise)
 {
     struct Cas
@@ -150,9 +184,44 @@ TEST(TextesDialogues, TaillesEtDatesALaFrancaise)
         juce::int64 octets;
         const char* texte;
     };
-    for (const auto c :
-         {Cas{0, "0\u00a0octets"}, Cas{1, "1\u00a0octet"}, Cas{712, "712\u00a0octets"},
-          Cas{1023, "1023\u00a0octets"}, Cas{1434, "1,4\u00a0Ko"}, Cas{5 * 1024 * 1024, "5,0\u00a0Mo"}})
+    for (const auto c : {Cas{0, "0\u00a0octet"}, Cas{1, "1\u00a0octet"}, Cas{2, "2\u00a0octets"},
+                         Cas{712, "712\u00a0octets"}, Cas{1023, "1023\u00a0octets"}, Cas{1434, "1,4\u00a0Ko"},
+                         Cas{5 * 1024 * 1024, "5,0\u00a0Mo"}})
         EXPECT_EQ(dialogues::taille(c.octets), u(c.texte)) << c.octets;
     EXPECT_EQ(dialogues::date(juce::Time(2026, 2, 12, 9, 5)), "12/03/2026 09:05");
+}
+
+TEST(TextesDialogues, LesEntreesCommencentParUneMajusculeCommeEnAnglais)
+{
+    // The browser's places list ("Desktop", "CD/DVD drive"…) and its buttons are capitalised in the
+    // framework's English: the French too.
+    for (const auto& t : dialogues::traductions())
+    {
+        const auto anglais = juce::String(t.anglais), francais = u(t.francais);
+        if (juce::CharacterFunctions::isUpperCase(anglais[0]))
+        {
+            EXPECT_TRUE(juce::CharacterFunctions::isUpperCase(francais[0]))
+                << t.anglais << " → " << t.francais;
+        }
+    }
+}
+
+TEST(TextesDialogues, UnDossierNonCreeDitPourquoi)
+{
+    juce::TemporaryFile temp;
+    const auto ici = temp.getFile();
+    ici.createDirectory();
+    ici.getChildFile("Voix").replaceWithText("texte");
+    struct Cas
+    {
+        juce::File voulu;
+        const char* texte;
+    };
+    for (const auto& c : {Cas{ici.getChildFile("Voix"),
+                              "Un fichier «\u00a0Voix\u00a0» est déjà là\u00a0: choisissez un autre nom."},
+                          Cas{ici.getChildFile("absent").getChildFile("Voix 2"),
+                              "Impossible de créer «\u00a0Voix 2\u00a0» ici\u00a0: essayez un autre nom ou "
+                              "un autre dossier."}})
+        EXPECT_EQ(dialogues::dossierNonCree(c.voulu), u(c.texte)) << c.voulu.getFullPathName();
+    ici.deleteRecursively();
 }

@@ -244,9 +244,10 @@ TEST_F(Reglages, EnregistrerAjouteLExtensionEtDemandeAvantDeRemplacer)
         EXPECT_EQ(questions.size(), c.demande ? 1 : 0) << questions.joinIntoString(" | ");
         if (c.demande)
         {
-            EXPECT_EQ(questions[0], juce::String::fromUTF8("Le réglage « ") +
-                                        juce::File(c.ecrit).getFileNameWithoutExtension() +
-                                        juce::String::fromUTF8(" » existe déjà. Le remplacer ? [Remplacer]"));
+            EXPECT_EQ(questions[0],
+                      juce::String::fromUTF8("Le réglage «\u00a0") +
+                          juce::File(c.ecrit).getFileNameWithoutExtension() +
+                          juce::String::fromUTF8("\u00a0» existe déjà. Le remplacer\u00a0? [Remplacer]"));
         }
     }
 

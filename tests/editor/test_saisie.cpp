@@ -77,6 +77,31 @@ TEST_F(Saisie, CtrlClicOuvreUnChampQuiRegleLeBoutonEnUnGeste)
     }
 }
 
+TEST_F(Saisie, UnCtrlClicSurLeBoutonDontLeChampEstOuvertGardeLaSaisie)
+{
+    // A second Ctrl-click on the knob while its field is open: what was typed is applied, as leaving
+    // the field applies it, and a new field opens on the new value.
+    auto& e = *editeur;
+    auto& b = *e.boutonCoupeBas;
+    Gestes gestes(processeur);
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::commandModifier |
+                                  juce::ModifierKeys::leftButtonModifier);
+    outils::Souris(e).cliquer(carre(e, b), ctrl);
+    ASSERT_TRUE(b.champ != nullptr && b.champ->isVisible());
+    b.champ->insertTextAtCaret("450");
+    // Say the keyboard was on the MIX knob before the first click: that is where it goes back
+    // when the entry ends, whatever the field's closing does with it meanwhile.
+    b.focusAvantSaisie = e.boutonMix.get();
+    outils::Souris(e).cliquer(carre(e, b), ctrl);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    EXPECT_FLOAT_EQ(valeur("coupeBas"), 450.0f) << "the typed entry lost";
+    EXPECT_EQ(gestes.de(idx::coupeBas), "bve") << gestes.tout();
+    ASSERT_TRUE(b.champ != nullptr && b.champ->isVisible());
+    EXPECT_EQ(b.champ->getText(), "450 Hz");
+    EXPECT_EQ(b.champ->getHighlightedRegion().getLength(), b.champ->getText().length());
+    EXPECT_EQ(b.focusAvantSaisie.getComponent(), e.boutonMix.get());
+}
+
 TEST_F(Saisie, UneSaisieIllisibleNeChangeRienEtLeDitDansLeChamp)
 {
     auto& b = *editeur->boutonCoupeBas;
@@ -96,7 +121,7 @@ TEST_F(Saisie, UneSaisieIllisibleNeChangeRienEtLeDitDansLeChamp)
         // refusal is said beside it and in its tooltip.
         EXPECT_EQ(b.champ->getText(), u(texte));
         EXPECT_EQ(b.champ->getHighlightedRegion().getLength(), b.champ->getText().length()) << texte;
-        EXPECT_TRUE(b.champ->getTooltip().startsWith(u("illisible"))) << b.champ->getTooltip();
+        EXPECT_EQ(b.champ->getTooltip(), u("Valeur non reconnue\u00a0: ex.\u00a0450\u00a0Hz, 1,5\u00a0kHz"));
         const auto* note = b.champ->note();
         ASSERT_NE(note, nullptr) << texte;
         EXPECT_TRUE(note->isVisible());
@@ -171,7 +196,7 @@ TEST_F(Saisie, UnNombreSeulEstDansLUniteQueMontreLeBouton)
     }
 }
 
-TEST_F(Saisie, HorsPlageLimiteEtLeDitDansLeChamp)
+TEST_F(Saisie, HorsPlageLimiteEtLeDitSousLeBouton)
 {
     auto& e = *editeur;
     hote.regler("sync", 0.0f);
@@ -205,26 +230,38 @@ TEST_F(Saisie, HorsPlageLimiteEtLeDitDansLeChamp)
         taper(*c.bouton->champ, u(c.texte));
         EXPECT_NEAR(valeur(c.id), c.attendu, 1e-3f) << c.texte;
         EXPECT_EQ(gestes.de(c.index), "bve") << c.texte << ": " << gestes.tout();
-        ASSERT_NE(c.bouton->champ, nullptr) << c.texte;
-        EXPECT_TRUE(c.bouton->champ->isVisible()) << c.texte << ": the field stays to say it";
-        EXPECT_EQ(c.bouton->champ->getText(), u(c.message)) << c.texte;
+        // The typing is over: the field closes at once (it would otherwise keep the keyboard from
+        // the host while it shows the limit).
+        EXPECT_TRUE(c.bouton->champ == nullptr || !c.bouton->champ->isVisible())
+            << c.texte << ": the field still open, showing \""
+            << (c.bouton->champ != nullptr ? c.bouton->champ->getText() : juce::String()) << "\"";
+        // The limit, in a note under the knob's value (which shows the limited value), over the editor.
+        ASSERT_NE(c.bouton->noteLimite, nullptr) << c.texte;
+        const auto& note = *c.bouton->noteLimite;
+        EXPECT_EQ(note.texte, u(c.message)) << c.texte;
+        EXPECT_TRUE(note.isVisible());
+        EXPECT_EQ(note.getParentComponent(), editeur.get());
+        EXPECT_TRUE(editeur->getLocalBounds().contains(note.getBounds()));
+        const auto& gb = DelaiEditor::Bouton::gabarit(c.bouton->gros);
+        const auto texteValeur = editeur->getLocalArea(
+            c.bouton, juce::Rectangle<int>(0, gb.hautValeur, c.bouton->getWidth(), gb.hauteurValeur));
+        EXPECT_FALSE(note.getBounds().intersects(texteValeur)) << c.texte << ": over the value";
     }
 
-    // Typing over the message is a new entry.
-    auto& b = *e.boutonSortie;
-    b.champ->insertTextAtCaret("-3");
-    b.champ->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
-    EXPECT_FLOAT_EQ(valeur("sortie"), -3.0f);
-    EXPECT_TRUE(b.champ == nullptr || !b.champ->isVisible());
+    // Left alone, the note goes by itself.
+    juce::Component::SafePointer<juce::Component> note = e.boutonSortie->noteLimite.get();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(DelaiEditor::Bouton::DUREE_LIMITE_MS + 500);
+    EXPECT_EQ(e.boutonSortie->noteLimite, nullptr);
+    EXPECT_EQ(note, nullptr);
 
-    // Left alone, the message goes by itself after a few seconds.
+    // A key pressed just after Return (Space, for the host's transport) reaches the field if it is
+    // still open; it must not leave the field open for good.
     auto& haut = *e.boutonCoupeHaut;
     haut.ouvrirSaisie();
     taper(*haut.champ, "30k");
-    ASSERT_TRUE(haut.champ != nullptr && haut.champ->isVisible());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ChampSaisie::DUREE_MESSAGE_MS + 500);
-    EXPECT_TRUE(haut.champ == nullptr || !haut.champ->isVisible());
+    if (haut.champ != nullptr && haut.champ->isVisible()) haut.champ->insertTextAtCaret(" ");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(3000);
+    EXPECT_TRUE(haut.champ == nullptr || !haut.champ->isVisible()) << "the field stuck open";
     EXPECT_FLOAT_EQ(valeur("coupeHaut"), 20000.0f);
 }
 
@@ -242,7 +279,7 @@ TEST_F(Saisie, QuitterLeChampAppliqueUneSaisieLisibleEchapLAnnule)
         const char* texte;
         Sortie sortie;
         float attendu;
-        const char* reste; // what the field shows afterwards; null: closed
+        const char* limite; // the note beside the knob afterwards, if any
     };
     const Cas cas[] = {
         {"450 Hz", Sortie::focus, 450.0f, nullptr}, {"600", Sortie::echap, 450.0f, nullptr},
@@ -260,12 +297,11 @@ TEST_F(Saisie, QuitterLeChampAppliqueUneSaisieLisibleEchapLAnnule)
             b.champ->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
         EXPECT_FLOAT_EQ(valeur("coupeBas"), c.attendu) << c.texte;
-        if (c.reste == nullptr)
-            EXPECT_TRUE(b.champ == nullptr || !b.champ->isVisible()) << c.texte << ": field closed";
-        else
+        EXPECT_TRUE(b.champ == nullptr || !b.champ->isVisible()) << c.texte << ": field closed";
+        if (c.limite != nullptr)
         {
-            ASSERT_TRUE(b.champ != nullptr && b.champ->isVisible()) << c.texte;
-            EXPECT_EQ(b.champ->getText(), u(c.reste));
+            ASSERT_NE(b.noteLimite, nullptr) << c.texte;
+            EXPECT_EQ(b.noteLimite->texte, u(c.limite));
         }
     }
 }
