@@ -46,8 +46,10 @@ echo "window at $X,$Y, $WIDTH × $HEIGHT; editor at $EX,$EY"
 
 # In editor coordinates (1160 × 680 at 100 %; aller, cliquer… in scripts/lib/xvfb.sh): where the
 # pointer waits during the captures: the background left of the preset menu (no tooltip,
-# no hover), which is not a control.
-repos() { aller 600 30; }
+# no hover), which is not a control. Two moves: the framework's tooltip window samples the pointer
+# on its own timer, and once showed the Auto button's tip there for a second after a single jump
+# from that button (the key was then blamed for its going).
+repos() { aller 600 30; sleep 0.3; aller 604 34; }
 
 # What a key could change: the controls card, the footer line, and the header left of the Auto
 # button (logo and preset menu; the Auto button pulses while it listens and is left out, its state
@@ -69,6 +71,13 @@ verifier_touche() { # name key
     repos
     sleep 0.8
     import -window root "$avant"
+    # The screen must be still before the key (a tip going, a hover fading): up to 5 s.
+    for _ in $(seq 10); do
+        sleep 0.5
+        import -window root "$apres"
+        [ "$(ecarts "$avant" "$apres")" -eq 0 ] && break
+        mv "$apres" "$avant"
+    done
     xdotool key "$touche"
     sleep 0.8
     import -window root "$apres"
