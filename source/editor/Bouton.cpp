@@ -508,15 +508,9 @@ void DelaiEditor::Bouton::montrerLimite(const juce::String& limite)
         std::make_unique<NoteSaisie>(limite, *cadre, cadre->getLocalArea(this, valeur), getWidth()));
     if (auto* acces = getAccessibilityHandler())
         acces->postAnnouncement(limite, juce::AccessibilityHandler::AnnouncementPriority::high);
-    juce::Timer::callAfterDelay(DUREE_LIMITE_MS,
-                                [moi = juce::Component::SafePointer<Bouton>(this),
-                                 note = juce::Component::SafePointer<juce::Component>(noteLimite.get())]
-                                {
-                                    // Only this note: a later one keeps its own time.
-                                    if (moi != nullptr && note != nullptr &&
-                                        moi->noteLimite.get() == note.getComponent())
-                                        moi->poserNoteLimite(nullptr);
-                                });
+    // Started again by a later note, which so keeps its own time.
+    finNote.fin = [this] { poserNoteLimite(nullptr); };
+    finNote.startTimer(DUREE_LIMITE_MS);
 }
 
 void DelaiEditor::Bouton::visibilityChanged()

@@ -118,9 +118,10 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     // the range is limited to it, the field closes and a note under the value says so ("max 20 kHz")
     // for DUREE_LIMITE_MS. Leaving the field (a click elsewhere, another window, a second Ctrl-click
     // on the knob) applies a readable entry and drops any other, as the framework's own text boxes
-    // do; Escape closes it with nothing changed. The field holds the keyboard only while it is open,
-    // and gives it back, when it closes, where it was before it opened. Only for knobs given a
-    // `genreSaisie`.
+    // do; Escape closes it with nothing changed. The field holds the keyboard only while it is open;
+    // Return or Escape give it back where it was before the field opened (a second Ctrl-click,
+    // which applies the entry and opens a new field, keeps that place); a click elsewhere leaves it
+    // where that click put it. Only for knobs given a `genreSaisie`.
     void ouvrirSaisie();
     bool validerSaisie(const juce::String& texte); // true when read and applied
     void quitterSaisie(); // the user left it (the keyboard or a click went elsewhere)
@@ -155,6 +156,19 @@ class DelaiEditor::Bouton : public juce::Component, public juce::SettableTooltip
     juce::RangedAudioParameter* parametreRythme = nullptr; // set by "1/8 pointé" on the note knob
     std::unique_ptr<ChampSaisie> champ;                    // the typed entry while open
     std::unique_ptr<NoteSaisie> noteLimite;                // the limit an entry was brought to, for a moment
+    // Takes that note away after DUREE_LIMITE_MS. The knob's own timer, stopped with it (declared
+    // after the note, so destroyed first): a callback left to the message loop would outlive an
+    // editor closed meanwhile, and the plug-in's code once the host unloads it.
+    struct FinNote : juce::Timer
+    {
+        std::function<void()> fin;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (fin) fin();
+        }
+    };
+    FinNote finNote;
     double echelleSaisie = 1.0; // what a bare number typed there is in (the unit the value text showed)
     juce::Component::SafePointer<juce::Component> focusAvantSaisie; // where the keyboard was before it opened
     AnneauFocus anneau;
