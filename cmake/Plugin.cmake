@@ -51,6 +51,20 @@ if(TARGET Vastelo_LV2)
         VERBATIM)
 endif()
 
+# What the plug-in binaries export on Linux: their format's entry points alone, which the wrapper
+# compiles into the module itself. Everything linked in from static archives (the framework and our
+# code in the shared code target, the engine) stays inside, the standard library's template copies
+# the compiler left visible included (a std::map on one of the framework's enums was exported), so
+# that two builds of the plug-in in one host never bind to each other's code. Checked on the built
+# binaries by tests/hosts (CopiePrivee).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    foreach(cible Vastelo_VST3 Vastelo_LV2)
+        if(TARGET ${cible})
+            target_link_options(${cible} PRIVATE "-Wl,--exclude-libs,ALL")
+        endif()
+    endforeach()
+endif()
+
 # The factory presets in each format's own preset files, written by tools/presets from the
 # plug-in's own state writer once the plug-in is built: pset:Preset entries inside the LV2 bundle
 # (after the Turtle fix above), .vstpreset files written by the built VST3 itself through the VST3

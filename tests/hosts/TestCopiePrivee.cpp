@@ -57,20 +57,6 @@ bool duStandard(const juce::String& nom)
     return std::regex_match(nom.toStdString(), standard);
 }
 
-// What a plug-in binary may export: the format's entry points, and the standard library's template
-// instantiations and inline variables the compiler emits as weak or unique definitions (the same code
-// in every binary that has them, whatever types they are instantiated on). Anything else (the
-// framework's symbols, any of our own code's) would let two builds of the plug-in in one host (a
-// package's and an older per-user copy, a VST3 and an LV2 of other versions) call into each other's
-// code through the dynamic linker.
-bool exportPermis(const Symbole& s)
-{
-    static const juce::StringArray pointsDEntree{"GetPluginFactory", "ModuleEntry", "ModuleExit",
-                                                 "lv2_descriptor", "lv2ui_descriptor"};
-    if (s.genre == 'T') return pointsDEntree.contains(s.nom);
-    return (s.genre == 'W' || s.genre == 'V' || s.genre == 'u') && duStandard(s.nom);
-}
-
 // What it may take from outside: C functions and objects of the system's libraries, and C++ symbols
 // of the standard library alone (versioned GLIBCXX_ or CXXABI_ by libstdc++); never the framework's
 // (the host's copy, or another plug-in's).
@@ -89,6 +75,51 @@ juce::String lisible(const juce::String& nom)
                             &etat),
         &std::free);
     return etat == 0 && clair != nullptr ? juce::String(clair.get()) : nom;
+}
+
+// What a plug-in binary may export: the format's entry points, and the standard library's template
+// instantiations and inline variables the compiler emits as weak or unique definitions, on the
+// library's and the language's own types (the same code in every binary that has them). Anything
+// else (the framework's symbols, any of our own code's, and a standard template instantiated on one
+// of our or the framework's types, whose code follows that type's layout in that build) would let
+// two builds of the plug-in in one host (a package's and an older per-user copy, a VST3 and an LV2 of
+// other versions) call into each other's code through the dynamic linker. (Today the compiler gives
+// such an instantiation the hidden visibility of its argument; this catches a change of that.)
+// Our types are found by their namespaces; those of the global namespace would slip through.
+bool exportPermis(const Symbole& s)
+{
+    static const juce::StringArray pointsDEntree{"GetPluginFactory", "ModuleEntry", "ModuleExit",
+                                                 "lv2_descriptor", "lv2ui_descriptor"};
+    if (s.genre == 'T') return pointsDEntree.contains(s.nom);
+    if (!(s.genre == 'W' || s.genre == 'V' || s.genre == 'u') || !duStandard(s.nom)) return false;
+    // Our code's top-level namespaces (source/), and the framework's.
+    static const std::regex notre("(^|[^A-Za-z0-9_])(delai|korvane|juce|autonome|textes|zoom|saisie|"
+                                  "dialogues|aides|acces|idx|pr)::");
+    return !std::regex_search(lisible(s.nom).toStdString(), notre);
+}
+
+// The allow-list itself, on names as nm shows them.
+TEST(CopiePrivee, SeulsLesPointsDEntreeEtLesCopiesStandardSurSesPropresTypesSontPermis)
+{
+    const struct
+    {
+        char genre;
+        const char* nom;
+        bool permis;
+    } cas[] = {
+        {'T', "GetPluginFactory", true},
+        {'T', "lv2_descriptor", true},
+        {'T', "_ZN5delai6Moteur8preparerEdi", false}, // our code
+        {'W', "_ZN4juce6String7toUpperEv", false},    // the framework's
+        {'W', "_ZNSt6vectorIiSaIiEE17_M_realloc_insertIJRKiEEEvN9__gnu_cxx17__normal_iteratorIPiS1_EEDpOT_",
+         true},                                                               // std::vector<int>
+        {'W', "_ZNSt6vectorIN5delai6FiltreESaIS1_EE9push_backERKS1_", false}, // std::vector<delai::Filtre>
+        {'u', "_ZZNSt8ios_base4InitC4EvE6__refs", true},                      // a library's local static
+        {'W', "_ZNSt10unique_ptrIN4juce9ComponentESt14default_deleteIS1_EED2Ev", false}, // on the framework's
+        {'W', "_ZNSt6vectorIN8autonome4ZoneESaIS1_EE9push_backERKS1_", false},           // on another of ours
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(exportPermis({c.genre, c.nom}), c.permis) << c.genre << " " << lisible(c.nom);
 }
 
 TEST(CopiePrivee, LesBinairesDuPluginNExportentQueLeursPointsDEntreeEtNImportentRienDuFramework)
