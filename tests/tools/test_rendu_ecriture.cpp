@@ -186,6 +186,9 @@ const Cas CAS[] = {
          EXPECT_GT(imagesWav(f), 24000);
          EXPECT_EQ(f.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
          EXPECT_TRUE(d.d.isDirectory());
+         // Under the suite's umask 002, as the framework's streams make files (0644 less the umask):
+         // not writable by the group.
+         EXPECT_EQ(droits(f), 0644u) << "a new file has mode " << octal(droits(f));
      }},
     {"FichierExistantRemplaceAvecSesDroits", "an existing file, replaced with its permissions",
      [](Dossier& d) { return existant(d, "sortie.wav", 0640); }, true, "",
@@ -281,6 +284,9 @@ class RenduEcriture : public ::testing::TestWithParam<Cas>
     // Half a second of a tone, mono: the input of every case.
     static void SetUpTestSuite()
     {
+        // The umask of desktops with a group per user (002), inherited by the renderer: a new file
+        // must still not be writable by the group (see the first case).
+        umaskAvant = umask(002);
         source = std::make_unique<juce::TemporaryFile>(".wav");
         juce::AudioBuffer<float> son(1, 24000);
         for (int i = 0; i < son.getNumSamples(); ++i)
@@ -290,9 +296,14 @@ class RenduEcriture : public ::testing::TestWithParam<Cas>
             wav.createWriterFor(new juce::FileOutputStream(source->getFile()), FS, 1, 16, {}, 0));
         ASSERT_TRUE(w != nullptr && w->writeFromAudioSampleBuffer(son, 0, son.getNumSamples()));
     }
-    static void TearDownTestSuite() { source.reset(); }
+    static void TearDownTestSuite()
+    {
+        source.reset();
+        umask(umaskAvant);
+    }
 
     static inline std::unique_ptr<juce::TemporaryFile> source;
+    static inline mode_t umaskAvant = 022;
 };
 
 TEST_P(RenduEcriture, LAncienFichierNEstRemplaceQueParUnNouveauComplet)

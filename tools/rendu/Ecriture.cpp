@@ -172,12 +172,12 @@ bool ecrire(const juce::File& f, const juce::AudioBuffer<float>& son, double fre
     juce::Result etatFlux = juce::Result::ok();
     Bilan bilan;
 #if !defined(_WIN32)
-    // Made here, empty, before the file stream opens it (the stream would make it with the umask's
-    // permissions): readable by its owner alone when it is to replace a file, which gives it the old
-    // file's permissions below; with the umask's when the file is new, as the stream would. (On
-    // Windows a new file takes its folder's access rules.)
+    // Made here, empty, before the file stream opens it (the stream would make it 0644 less the
+    // umask): readable by its owner alone when it is to replace a file, which gives it the old
+    // file's permissions below; 0644 less the umask when the file is new, as the stream makes its
+    // files. (On Windows a new file takes its folder's access rules.)
     if (const int fd = ::open(temporaire.getFile().getFullPathName().toRawUTF8(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existe ? 0600 : 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existe ? 0600 : 0644);
         fd >= 0)
         ::close(fd);
     else
