@@ -203,14 +203,19 @@ DelaiEditor::DelaiEditor(DelaiProcessor& p)
     else
         poserZoom(zoom::lireRetenu(processeur.fichierZoom));
     // The timer's work only while the window shows the editor. isShowing() asks the window system
-    // whether the window is minimised (on X11 one property read, a round trip to the server) at
-    // every tick, 30 a second. The editor's benchmark while playing (editeurEnLecture, under Xvfb)
-    // measured 1.75 % of a core with this check and the framework's image cache, against 1.91 %
-    // with our former check asking one tick in ten and our own cache: the round trips do not show,
-    // so no throttle is kept. Hidden, minimised or closed by the host, a tick costs that test.
+    // whether the window is minimised: on X11 a property read, a round trip to the server, cheap on
+    // a local server (the editor's benchmark while playing did not show it at every tick) but
+    // milliseconds of the message thread over a network display. So it is asked one tick in
+    // TICS_PAR_TEST (every 330 ms) and the answer kept between: a window shown again resumes its
+    // updates within a third of a second (it repaints at once anyway), a hidden one costs a counter.
     minuterie.tic = [this]
     {
-        if (isShowing()) timerCallback();
+        if (--ticsAvantTest <= 0)
+        {
+            afficheVu = isShowing();
+            ticsAvantTest = TICS_PAR_TEST;
+        }
+        if (afficheVu) timerCallback();
     };
     minuterie.startTimer(PERIODE_MS);
 }

@@ -103,6 +103,10 @@ class DelaiEditor : public juce::AudioProcessorEditor
         }
     };
     Minuterie minuterie;
+    // Whether the window shows the editor, asked one tick in TICS_PAR_TEST (see the constructor).
+    static constexpr int TICS_PAR_TEST = 10;
+    int ticsAvantTest = 0;
+    bool afficheVu = false;
 
     std::unique_ptr<korvane::decor::Fond> fondDecor;
 
