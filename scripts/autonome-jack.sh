@@ -28,19 +28,16 @@ nommer_serveur vastelo-autonome
 CLIENT=Vastelo # the application's JACK client name (its product name)
 effacer_inscriptions_perimees
 
-XVFB=
-trap 'nettoyer; [ -z "$XVFB" ] || arreter "$XVFB"' EXIT
+SORTIE=$TRAVAIL # where scripts/lib/xvfb.sh writes its logs
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/lib/xvfb.sh"
+# The application and the server first, the display last.
+trap 'nettoyer; fermer_ecran' EXIT
 trap 'exit 130' INT TERM
 
-# --- A free display number, and the display.
-ecran=
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then ecran=":$n"; break; fi
-done
-[ -n "$ecran" ] || { echo "no free display"; exit 1; }
-Xvfb "$ecran" -screen 0 1400x900x24 -nolisten tcp >"$TRAVAIL/xvfb.log" 2>&1 &
-XVFB=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${ecran#:}" ] && break; sleep 0.1; done
+# --- The display (Xvfb picks a free number; the script stops with its log when it cannot start).
+demarrer_ecran 1400x900
+ecran=$DISPLAY
 
 ecrire_impulsion
 

@@ -89,7 +89,10 @@ paquets() { dpkg-query -W -f='${binary:Package} ${Version} ${db:Status-Abbrev}\n
 paquets >"$travail/paquets-avant.txt"
 ecarts_paquets() { # prints what differs from the list before the installation
     paquets >"$travail/paquets-apres.txt"
-    diff "$travail/paquets-avant.txt" "$travail/paquets-apres.txt" | grep '^[<>]' || true
+    # What was there before and is gone or changed, and vastelo itself. A package that only appears
+    # is not the installation's (the simulation below shows it adds none): another apt run on a
+    # shared machine.
+    diff "$travail/paquets-avant.txt" "$travail/paquets-apres.txt" | grep -E '^< |^> vastelo[: ]' || true
 }
 purger() {
     local s
@@ -188,7 +191,7 @@ done <"$travail/fichiers.txt"
 ((${#restes[@]} == 0)) || echec "après la purge il reste : ${restes[*]}"
 echo "purgé : aucun des $(wc -l <"$travail/fichiers.txt") chemins de dpkg -L ne reste"
 ecarts=$(ecarts_paquets)
-[ -z "$ecarts" ] || echec "après la purge, les paquets ne sont plus ceux d'avant l'installation :"$'\n'"$ecarts"
+[ -z "$ecarts" ] || echec "après la purge, les paquets ne sont plus ceux d'avant l'installation (ou un autre apt a tourné en même temps) :"$'\n'"$ecarts"
 echo "les $(wc -l <"$travail/paquets-apres.txt") paquets de dpkg sont ceux d'avant l'installation"
 
 etape "fin"
