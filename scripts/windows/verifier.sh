@@ -146,6 +146,9 @@ verifier_autonome() { # prefix work-folder
             -fx '(r > 0.12 && r > 1.6*g && r > 1.4*b && r < 0.6) ? 1 : 0' -format '%[fx:mean]' info:)"
         mesure="$mesure $(convert "$travail/fenetre.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
         # The editor is 1160 x 680; the window adds its frame, title bar and the muted-input banner.
+        # The editor measured under Wine: bright share 0.715, crimson 0.175, grey spread 0.381; each
+        # threshold is a fifth to a quarter of that, which an empty window fails (white: no crimson,
+        # no spread; black: nothing bright) while a different font or antialiasing passes.
         if awk -v m="$mesure" 'BEGIN { split(m, v, " "); exit !(v[1] >= 1160 && v[1] <= 1200 && v[2] >= 680 &&
                 v[2] <= 800 && v[3] > 0.15 && v[4] > 0.03 && v[5] > 0.1) }'; then
             echo "editor shown: window $(echo "$mesure" | awk '{ printf "%d x %d, bright share %.3f, crimson share %.3f, grey spread %.3f", $1, $2, $3, $4, $5 }') ($capture)"
