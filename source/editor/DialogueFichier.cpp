@@ -82,7 +82,8 @@ class DialogueFichier::Question : public juce::Component
         }
         setWantsKeyboardFocus(true);
         setSize(LARGEUR_QUESTION, 2 * MARGE_Y + TITRE + QUESTION +
-                             (avecChamp ? AVANT_CHAMP + CHAMP + APRES_CHAMP : AVANT_BOUTONS) + BOUTONS);
+                                      (avecChamp ? AVANT_CHAMP + CHAMP + APRES_CHAMP : AVANT_BOUTONS) +
+                                      BOUTONS);
     }
 
     juce::String texteChamp() const { return champ != nullptr ? champ->getText() : juce::String(); }
