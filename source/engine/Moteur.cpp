@@ -159,8 +159,7 @@ void Moteur::vider() noexcept
     phaseWow = phaseFlutterG = phaseFlutterD = 0.0;
     graine = GRAINE_DEPART;
     hasardAvant1 = hasardApres1 = hasardAvant2 = hasardApres2 = 0.0;
-    correctionG = correctionD = 0.0;
-    positionGlissement = longueurGlissement;
+    arreterGlissement();
     enveloppe = 0.0;
     profondeurDb = 0.0;
     enMouvement = false;
@@ -174,27 +173,28 @@ void Moteur::vider() noexcept
 
 void Moteur::poserPosition(std::int64_t position) noexcept
 {
-    if (lignesSilencieuses())
-    {
-        placerModulation(position);
-        correctionG = correctionD = 0.0;
-        positionGlissement = longueurGlissement;
-        return;
-    }
-    // The shapes the loop was about to use, and those the timeline gives: their difference is added
-    // at the glide's start and fades out. Two shapes differ by at most 4 (each lies within ±2); a
-    // larger correction could only build up from positions told over and over in the middle of
-    // glides, and is held there so the offsets stay within the lines' margin.
-    double avantG, avantD;
-    formesSuivantes(avantG, avantD);
+    // Silent echoes: the sway jumps to the timeline's. Otherwise the shapes the loop was about to use
+    // (a running glide included) and those the timeline gives: their difference is added at the
+    // glide's start and fades out. Two shapes differ by at most 4 (each lies within ±2); a larger
+    // correction could only build up from positions told over and over in the middle of glides, and
+    // is held there so the offsets stay within the lines' margin.
+    const bool glisser = !lignesSilencieuses();
+    double avantG = 0.0, avantD = 0.0;
+    if (glisser) formesSuivantes(avantG, avantD);
     placerModulation(position);
-    correctionG = correctionD = 0.0;
-    positionGlissement = longueurGlissement;
+    arreterGlissement();
+    if (!glisser) return;
     double apresG, apresD;
     formesSuivantes(apresG, apresD);
     correctionG = std::clamp(avantG - apresG, -4.0, 4.0);
     correctionD = std::clamp(avantD - apresD, -4.0, 4.0);
     positionGlissement = 0;
+}
+
+void Moteur::arreterGlissement() noexcept
+{
+    correctionG = correctionD = 0.0;
+    positionGlissement = longueurGlissement;
 }
 
 double Moteur::porteeLectures() const noexcept

@@ -256,6 +256,8 @@ class Moteur
     void formesSuivantes(double& formeG, double& formeD) const noexcept;
     // Puts the oscillators and the drift at a timeline position, at once.
     void placerModulation(std::int64_t position) noexcept;
+    // No glide: no correction, its position at its end.
+    void arreterGlissement() noexcept;
     // How many samples back from the next write the reads may reach with the echo time, modulation and
     // glide now in play: the farthest slot a read's taps touch, plus the late write. Both rest
     // (peutReposer) and a timeline position (poserPosition) ask this one bound.
