@@ -260,16 +260,11 @@ void MoteurReference::formesSuivantes(double& formeG, double& formeD) const noex
     double avant1 = hasardAvant1, apres1 = hasardApres1, avant2 = hasardAvant2, apres2 = hasardApres2;
     if (segment >= 1.0)
     {
-        std::uint32_t g = graine;
-        const auto tirer = [&g]
-        {
-            g = g * 1664525u + 1013904223u;
-            return static_cast<double>(g >> 8) * (1.0 / 8388608.0) - 1.0;
-        };
+        std::uint32_t g = graine; // a copy: only the next shapes are asked
         avant1 = apres1;
-        apres1 = tirer();
+        apres1 = tirer(g);
         avant2 = apres2;
-        apres2 = tirer();
+        apres2 = tirer(g);
         segment -= 1.0;
     }
     const double b = 0.5 - 0.5 * std::cos(std::numbers::pi * segment);
@@ -305,15 +300,10 @@ void MoteurReference::placerModulation(std::int64_t position) noexcept
     // Every crossing of a segment boundary since position 0, as the loop makes them.
     for (double croisement = 1.0; croisement <= k; croisement += 1.0)
     {
-        const auto tirer = [this]
-        {
-            graine = graine * 1664525u + 1013904223u;
-            return static_cast<double>(graine >> 8) * (1.0 / 8388608.0) - 1.0;
-        };
         hasardAvant1 = hasardApres1;
-        hasardApres1 = tirer();
+        hasardApres1 = tirer(graine);
         hasardAvant2 = hasardApres2;
-        hasardApres2 = tirer();
+        hasardApres2 = tirer(graine);
     }
 }
 

@@ -15,6 +15,14 @@
 
 namespace reference
 {
+// The drift's linear congruential generator (Numerical Recipes constants), uniform in [-1, 1) from
+// its top 24 bits. Deterministic, so every instance and every render sways the same way.
+inline double tirer(std::uint32_t& etat) noexcept
+{
+    etat = etat * 1664525u + 1013904223u;
+    return static_cast<double>(etat >> 8) * (1.0 / 8388608.0) - 1.0;
+}
+
 struct Svf
 {
     double g = 1.0, k = 1.0, a1 = 1.0, a2 = 1.0, a3 = 1.0;

@@ -34,13 +34,6 @@ inline double fini(double x) noexcept
     return std::isfinite(x) ? x : 0.0;
 }
 
-// Linear congruential generator (Numerical Recipes constants), uniform in [-1, 1) from its top
-// 24 bits. Deterministic, so every instance and every render sways the same way.
-inline double tirer(std::uint32_t& etat) noexcept
-{
-    etat = etat * 1664525u + 1013904223u;
-    return static_cast<double>(etat >> 8) * (1.0 / 8388608.0) - 1.0;
-}
 inline void pasSvf(const Svf& c, EtatSvf& e, double x0, double& y1, double& y2) noexcept
 {
     if (c.passeTout)
