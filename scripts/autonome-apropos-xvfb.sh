@@ -10,13 +10,11 @@ set -euo pipefail
 APPLI=${1:?usage: autonome-apropos-xvfb.sh <Standalone executable> <output folder>}
 SORTIE=${2:?usage: autonome-apropos-xvfb.sh <Standalone executable> <output folder>}
 mkdir -p "$SORTIE"
-export HOME="$SORTIE/home" # the application keeps its settings here
-rm -rf "$HOME"
-mkdir -p "$HOME"
-export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
 
 # shellcheck source=scripts/lib/xvfb.sh
 . "$(dirname "$0")/lib/xvfb.sh"
+maison_neuve
+sans_son
 trap fermer_ecran EXIT
 demarrer_ecran 1600x1000
 

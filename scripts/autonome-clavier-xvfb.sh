@@ -30,10 +30,7 @@ effacer_inscriptions_perimees
 trap 'fermer_ecran; nettoyer' EXIT
 trap 'exit 130' INT TERM
 
-export HOME="$SORTIE/home" # a first run: no settings, no presets
-unset XDG_CONFIG_HOME
-rm -rf "$HOME"
-mkdir -p "$HOME"
+maison_neuve # a first run: no settings, no presets
 
 demarrer_ecran 1400x900
 

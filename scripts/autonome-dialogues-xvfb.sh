@@ -16,15 +16,14 @@ APPLI=$(realpath "${1:?usage: autonome-dialogues-xvfb.sh <Standalone executable>
 SORTIE=${2:?usage: autonome-dialogues-xvfb.sh <Standalone executable> <output folder>}
 mkdir -p "$SORTIE"
 SORTIE=$(cd "$SORTIE" && pwd)
-export HOME="$SORTIE/home"
-rm -rf "$HOME"
-PRESETS="$HOME/.config/Korvane/Vastelo/Presets"
-mkdir -p "$PRESETS"
-printf 'pas encore remplacé\n' >"$PRESETS/Voix 2.vastelo"
-export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
 
 # shellcheck source=scripts/lib/xvfb.sh
 . "$(dirname "$0")/lib/xvfb.sh"
+maison_neuve
+sans_son
+PRESETS="$HOME/.config/Korvane/Vastelo/Presets"
+mkdir -p "$PRESETS"
+printf 'pas encore remplacé\n' >"$PRESETS/Voix 2.vastelo"
 trap fermer_ecran EXIT
 demarrer_ecran 1400x900
 

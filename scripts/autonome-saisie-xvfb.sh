@@ -22,14 +22,11 @@ APPLI=${1:?usage: autonome-saisie-xvfb.sh <Standalone executable> <output folder
 SORTIE=${2:?usage: autonome-saisie-xvfb.sh <Standalone executable> <output folder>}
 mkdir -p "$SORTIE"
 SORTIE=$(cd "$SORTIE" && pwd)
-export HOME="$SORTIE/home" # a first run; the application saves its state here when it quits
-unset XDG_CONFIG_HOME
-rm -rf "$HOME"
-mkdir -p "$HOME"
-export JACK_DEFAULT_SERVER="vastelo-absent-$$" # no audio device, never a running server
 
 # shellcheck source=scripts/lib/xvfb.sh
 . "$(dirname "$0")/lib/xvfb.sh"
+maison_neuve # the application saves its state there when it quits
+sans_son
 trap fermer_ecran EXIT
 demarrer_ecran 1400x900
 

@@ -9,6 +9,17 @@
 # What runs on the display, Xvfb first; fermer_ecran stops them in the reverse order.
 PROCESSUS_ECRAN=()
 
+# A first run of the application: an empty home folder in the output folder, where its settings,
+# presets and remembered zoom land (exported as HOME).
+maison_neuve() {
+    export HOME="$SORTIE/home"
+    unset XDG_CONFIG_HOME
+    rm -rf "$HOME"
+    mkdir -p "$HOME"
+}
+# No audio device: a JACK server name nobody runs (the application then opens none).
+sans_son() { export JACK_DEFAULT_SERVER="vastelo-absent-$$"; }
+
 # A virtual display of its own, 24 bits, no window manager (a window is placed and sized by its
 # program alone). Xvfb picks the number itself (-displayfd): the first one whose socket it can
 # create, which no other server, even one starting at the same moment (scripts run in parallel by
